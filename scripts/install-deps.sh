@@ -15,8 +15,8 @@ PACKAGES=(
     liblunar-date-dev libglib2.0-dev
     # without a CJK font every character shows as a box
     fonts-wqy-microhei
-    # fuzz targets (libFuzzer ships in the compiler runtime)
-    clang libclang-rt-14-dev
+    # fuzz targets (libFuzzer ships in the compiler runtime) and the formatting check
+    clang libclang-rt-14-dev clang-format
     # black-box GUI tests: a virtual display, the accessibility bus and input injection
     xvfb xauth at-spi2-core dbus dbus-x11 python3-pyatspi python3-xlib xdotool
     # test oracles and fixtures: local SMTP server, lunar calendar, MP3 encoder, SQLite shell, iconv

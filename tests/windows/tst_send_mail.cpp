@@ -103,7 +103,6 @@ bool inMailWindow(ProgramFixture& f, const std::function<void(const Form&)>& act
     return visit.shown && visit.modal && acted;
 }
 
-
 std::vector<MailAccount> storedRecords(ProgramFixture& f) {
     return storedMailRecords(f.context().path(QStringLiteral("DATEINI/em.edb")));
 }
