@@ -39,8 +39,12 @@ bool validKind(int kind) {
     return false;
 }
 
+// Built by appending: GCC 12 at -O3 takes `"f" + std::to_string(n)` for an overlapping copy
+// (a false -Wrestrict), which -Werror would turn into a failed Release build.
 std::string column(int fieldNumber) {
-    return "f" + std::to_string(fieldNumber);
+    std::string name = "f";
+    name += std::to_string(fieldNumber);
+    return name;
 }
 std::string memoTable(int fieldNumber) {
     return "wendlow_memo_" + std::to_string(fieldNumber);
