@@ -16,6 +16,33 @@ Statement Statement::prepare(sqlite3* db, const std::string& sql) {
     return s;
 }
 
+void Statement::rewind() {
+    sqlite3_reset(stmt_.get());
+    sqlite3_clear_bindings(stmt_.get());
+}
+
+void Statement::bindBlob(int index, const Text& bytes) {
+    sqlite3_bind_blob(stmt_.get(), index, bytes.constData(), static_cast<int>(bytes.size()),
+                      SQLITE_TRANSIENT);
+}
+
+void Statement::bindInteger(int index, qint64 value) {
+    sqlite3_bind_int64(stmt_.get(), index, value);
+}
+
+void Statement::bindReal(int index, double value) {
+    sqlite3_bind_double(stmt_.get(), index, value);
+}
+
+int Statement::step() {
+    return sqlite3_step(stmt_.get());
+}
+
+Text Statement::blob(int column) const {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_.get(), column));
+    return data ? Text(data, sqlite3_column_bytes(stmt_.get(), column)) : Text();
+}
+
 Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
         reset();
@@ -54,10 +81,9 @@ bool Database::execBound(const std::string& sql, std::initializer_list<Text> par
     }
     int index = 1;
     for (const Text& p : params) {
-        sqlite3_bind_blob(stmt.get(), index++, p.constData(), static_cast<int>(p.size()),
-                          SQLITE_TRANSIENT);
+        stmt.bindBlob(index++, p);
     }
-    return sqlite3_step(stmt.get()) == SQLITE_DONE;
+    return stmt.step() == SQLITE_DONE;
 }
 
 qint64 Database::queryInteger(const std::string& sql) {
@@ -65,10 +91,10 @@ qint64 Database::queryInteger(const std::string& sql) {
         return 0;
     }
     Statement stmt = Statement::prepare(db_, sql);
-    if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW) {
+    if (!stmt || stmt.step() != SQLITE_ROW) {
         return 0;
     }
-    return sqlite3_column_int64(stmt.get(), 0);
+    return stmt.integer(0);
 }
 
 bool Database::close() {

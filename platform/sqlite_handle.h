@@ -25,6 +25,19 @@ class Statement {
     sqlite3_stmt* get() const { return stmt_.get(); }
     explicit operator bool() const { return stmt_ != nullptr; }
 
+    // Ready to run again with new parameters.
+    void rewind();
+    // Parameters count from 1, as SQLite's do; the bytes are copied.
+    void bindBlob(int index, const Text& bytes);
+    void bindInteger(int index, qint64 value);
+    void bindReal(int index, double value);
+    // SQLITE_ROW while there are rows, SQLITE_DONE at the end, else the error.
+    int step();
+    // Columns of the current row count from 0. A NULL reads as an empty blob.
+    Text blob(int column) const;
+    qint64 integer(int column) const { return sqlite3_column_int64(stmt_.get(), column); }
+    double real(int column) const { return sqlite3_column_double(stmt_.get(), column); }
+
   private:
     std::unique_ptr<sqlite3_stmt, StatementDeleter> stmt_;
 };

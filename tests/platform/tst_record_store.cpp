@@ -125,6 +125,7 @@ class TestRecordStore : public QObject {
     void fatalErrors();
 
     void closeCommits();
+    void rollbackDropsTheWork();
     void closeUnknownAliasAndCurrent();
     void setCurrentSwitchesTables();
     void destroyingSessionCommitsAndReleases();
@@ -901,6 +902,32 @@ void TestRecordStore::closeCommits() {
     QCOMPARE(titles(rs), (QByteArrayList{"first", "B", "C", gbk("新的")}));
     QCOMPARE(rs.read(kCount).integer, 44);
     QCOMPARE(rs.read(kBody).text, gbk("正文\r\n"));
+    QVERIFY(dir.fatal.calls.empty());
+}
+
+void TestRecordStore::rollbackDropsTheWork() {
+    TempDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.path(QStringLiteral("t.edb"));
+    QVERIFY(makeStore(path, threeRows()));
+    const auto before = snapshot(dir.path());
+
+    RecordStore rs(dir.fatal.handler());
+    QVERIFY(rs.open(path, "t", ""));
+    QVERIFY(rs.write("Title", FieldValue::ofText("changed")));
+    QVERIFY(rs.deleteRecord());
+    QVERIFY(rs.purge());
+    QVERIFY(rs.addBlankRecord());
+    QVERIFY(writeRow(rs, {"new", 4, "delta"}));
+    QVERIFY(rs.setPassword("pw"));
+    rs.rollback("T");
+    QCOMPARE(rs.recordCount(), 0);
+    QVERIFY(!rs.setCurrent("t"));
+    rs.rollback("t");
+    QCOMPARE(snapshot(dir.path()), before);
+
+    QVERIFY(rs.open(path, "t", ""));
+    QCOMPARE(titles(rs), (QByteArrayList{"A", "B", "C"}));
     QVERIFY(dir.fatal.calls.empty());
 }
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "text.h"
+
+namespace wendlow {
+
+// Field kinds, by their type codes. The program writes only Integer, Text and Memo; the other
+// numeric kinds exist so that a file of another layout can be read and judged.
+enum class FieldKind : int {
+    Byte = 1,
+    Short = 2,
+    Integer = 3,
+    Long = 4,
+    Float = 5,
+    Double = 6,
+    Text = 10,
+    Memo = 12,
+};
+
+bool isNumericKind(FieldKind kind);
+bool isTextKind(FieldKind kind);
+bool isRealKind(FieldKind kind);
+
+struct FieldSpec {
+    Text name; // at most 16 bytes, unique ignoring case
+    FieldKind kind;
+    int width; // bytes, for Text fields
+};
+
+// One field's value: text for Text and Memo fields, a number for the numeric kinds.
+struct FieldValue {
+    FieldKind kind = FieldKind::Text;
+    Text text;
+    qint64 integer = 0;
+    double real = 0.0;
+
+    static FieldValue ofText(const Text& t) { return {FieldKind::Text, t, 0, 0.0}; }
+    static FieldValue ofInteger(qint64 v) { return {FieldKind::Long, {}, v, 0.0}; }
+    static FieldValue ofReal(double v) { return {FieldKind::Double, {}, 0, v}; }
+};
+
+enum class OpenStatus {
+    Ok,
+    Missing,         // no file at that path
+    AlreadyOpen,     // this session already holds that file or alias
+    Busy,            // another connection holds the file
+    NotARecordStore, // garbage, empty, damaged, or an SQLite file of another layout
+    WrongPassword,   // the stored password differs from the one given
+};
+
+} // namespace wendlow

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "record_fields.h"
+#include "sqlite_handle.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wendlow {
+
+// One record-store file, held in one exclusive SQLite transaction from open until commit or
+// rollback, so that a crash leaves it as it was before or after the work. It knows its field
+// list, the ids of its records in file order and a read cache per column. Records are addressed
+// by their 0-based index in file order; the caller keeps indexes in range. Whatever is not
+// committed is rolled back when the object goes.
+class RecordFile {
+  public:
+    // Writes a new empty file at `path`, replacing an existing file as one step. The directory
+    // must exist. The new file has an empty password.
+    static bool create(const QString& path, const std::vector<FieldSpec>& fields);
+    // Opens and checks the file at `path`: nothing when it is not a record store of ours (with
+    // NotARecordStore) or another connection holds it (Busy). Changes nothing in either case.
+    static std::unique_ptr<RecordFile> open(const QString& path, OpenStatus* status);
+
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    const QString& path() const { return path_; }
+    const Text& password() const { return password_; }
+    bool setPassword(const Text& password);
+
+    const std::vector<FieldSpec>& fields() const { return fields_; }
+    // The 1-based number of the field of that name, ignoring ASCII case; 0 when there is none.
+    int fieldNumber(const Text& name) const;
+    qsizetype count() const { return static_cast<qsizetype>(ids_.size()); }
+
+    // `number` names a field and `index` a record.
+    FieldValue read(int number, qsizetype index);
+    bool write(int number, qsizetype index, const FieldValue& value);
+    bool appendBlankRecord();
+    bool markDeleted(qsizetype index);
+    // Removes the marked records; the later ones move down.
+    bool purge();
+
+    // False when the work could not be made durable; it is rolled back then. Either way the
+    // file is released.
+    bool commit();
+    void rollback();
+
+  private:
+    RecordFile() = default;
+    Statement* statement(const std::string& sql);
+    bool begin(const QString& path, OpenStatus* status);
+    bool readMeta();
+    bool readFields();
+    bool probeColumns();
+    bool loadIds();
+    FieldValue readMemo(int number, qint64 id);
+    FieldValue readColumn(int number, qsizetype index);
+    bool writeMemo(int number, qint64 id, const FieldValue& value);
+    bool writeColumn(int number, qint64 id, const FieldValue& value);
+
+    Database db_;
+    QString path_;
+    Text password_;
+    std::vector<FieldSpec> fields_;
+    std::vector<qint64> ids_;
+    // Per column: the index of the first cached record and the values from there on.
+    std::map<int, std::pair<qsizetype, std::vector<FieldValue>>> cache_;
+    std::map<std::string, Statement> statements_;
+};
+
+} // namespace wendlow
