@@ -68,10 +68,8 @@ class BookRegistry {
     QString registryPath() const;
 
   private:
-    std::vector<Text> listField(int number, bool* opened);
-    RegistryResult writeBook(class RecordStore& store, const BookRecord& book);
-    Text readTextField(class RecordStore& store, int number);
-    qint32 readDays(class RecordStore& store);
+    // Moves an unopenable registry aside under a name of its own; nothing when it cannot.
+    std::optional<QString> keepAside(const QString& path) const;
 
     DataContext context_;
 };

@@ -1,7 +1,7 @@
 #include "diary_store.h"
 
 #include "book_names.h"
-#include "record_store.h"
+#include "table_session.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,36 +10,14 @@ namespace wendlow {
 
 namespace {
 
-const Text& alias() {
-    static const Text a("Diary");
-    return a;
-}
+using EntryTable = TableSession<EntryField>;
 
-const Text& password() {
-    static const Text p = gbk("山前溪水长流846ZouLuo");
-    return p;
-}
-
-const std::vector<FieldSpec>& entryFields() {
-    static const std::vector<FieldSpec> fields = {
-        {gbk("标题"), FieldKind::Text, 20}, {gbk("日期"), FieldKind::Text, 20},
-        {gbk("心情"), FieldKind::Text, 20}, {gbk("天气"), FieldKind::Text, 20},
-        {gbk("内容"), FieldKind::Memo, 20},
-    };
-    return fields;
-}
-
-// Reads one text field; a field of another kind can only come from a foreign file.
-Text readText(RecordStore& store, int number, const FatalErrorHandler& fatal) {
-    const FieldValue v = store.read(number);
-    if (!isTextKind(v.kind)) {
-        if (fatal) {
-            fatal(5, gbk("数据或数组类型不匹配"));
-        }
-        return {};
-    }
-    return v.text;
-}
+// The entry's texts by field, in the order they are written.
+constexpr std::pair<EntryField, Text DiaryEntry::*> kEntryTexts[] = {
+    {EntryField::Title, &DiaryEntry::title},     {EntryField::Date, &DiaryEntry::date},
+    {EntryField::Mood, &DiaryEntry::mood},       {EntryField::Weather, &DiaryEntry::weather},
+    {EntryField::Content, &DiaryEntry::content},
+};
 
 } // namespace
 
@@ -70,94 +48,53 @@ bool DiaryStore::createBookFiles(const Text& bookName) {
     if (file.isEmpty() || !QDir().mkpath(QFileInfo(file).absolutePath())) {
         return false;
     }
-    if (QFileInfo::exists(file)) {
-        return true;
-    }
-    if (!RecordStore::create(file, entryFields())) {
-        return false;
-    }
-    RecordStore store(context_.fatal);
-    if (!store.open(file, alias(), Text())) {
-        return false;
-    }
-    const bool ok = store.setPassword(password());
-    return store.close(alias()) && ok;
+    return QFileInfo::exists(file) || createTableFile(entryTable(), file);
 }
 
 bool DiaryStore::appendEntry(const Text& bookName, const DiaryEntry& entry) {
-    const QString file = entryFilePath(bookName);
-    RecordStore store(context_.fatal);
-    if (file.isEmpty() || !store.open(file, alias(), password())) {
+    EntryTable table(context_.fatal, entryFilePath(bookName));
+    if (!table) {
         return false;
     }
-    const Text* values[] = {&entry.title, &entry.date, &entry.mood, &entry.weather, &entry.content};
-    bool ok = store.addBlankRecord();
-    for (size_t i = 0; ok && i < std::size(values); ++i) {
-        ok = store.write(entryFields()[i].name, FieldValue::ofText(*values[i]));
+    // A record whose writing stops part-way stays with the fields written so far.
+    bool ok = table.addBlankRecord();
+    for (const auto& [field, text] : kEntryTexts) {
+        ok = ok && table.writeText(field, entry.*text);
     }
-    return store.close(alias()) && ok;
+    return table.commit() && ok;
 }
 
 int DiaryStore::countEntries(const Text& bookName) {
-    const QString file = entryFilePath(bookName);
-    RecordStore store(context_.fatal);
-    if (file.isEmpty() || !store.open(file, alias(), password())) {
-        return 0;
-    }
-    const int count = store.recordCount();
-    store.close(alias());
-    return count;
+    return countRecords<EntryField>(context_.fatal, entryFilePath(bookName));
 }
 
 std::vector<Text> DiaryStore::listEntryTitles(const Text& bookName) {
-    const QString file = entryFilePath(bookName);
-    RecordStore store(context_.fatal);
-    if (file.isEmpty() || !store.open(file, alias(), password())) {
-        return {};
-    }
-    const int count = store.recordCount();
-    std::vector<Text> titles;
-    titles.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        titles.push_back(readText(store, 1, context_.fatal));
-        store.skip();
-    }
-    store.close(alias());
-    return titles;
+    return readTextColumn(context_.fatal, entryFilePath(bookName), EntryField::Title)
+        .value_or(std::vector<Text>{});
 }
 
 std::optional<DiaryEntry> DiaryStore::readEntry(const Text& bookName, int position) {
-    const QString file = entryFilePath(bookName);
-    RecordStore store(context_.fatal);
-    if (file.isEmpty() || !store.open(file, alias(), password())) {
-        return std::nullopt;
-    }
-    if (position != 0) {
-        store.skip(position);
-    }
-    DiaryEntry entry;
-    Text* fields[] = {&entry.title, &entry.date, &entry.mood, &entry.weather, &entry.content};
-    for (size_t i = 0; i < std::size(fields); ++i) {
-        *fields[i] = readText(store, static_cast<int>(i) + 1, context_.fatal);
-    }
-    store.close(alias());
-    return entry;
+    return readRecord<EntryField>(context_.fatal, entryFilePath(bookName), position,
+                                  [](EntryTable& table) {
+                                      DiaryEntry entry;
+                                      for (const auto& [field, text] : kEntryTexts) {
+                                          entry.*text = table.readText(field);
+                                      }
+                                      return entry;
+                                  });
 }
 
 bool DiaryStore::deleteEntry(const Text& bookName, int position) {
-    const QString file = entryFilePath(bookName);
-    RecordStore store(context_.fatal);
-    if (file.isEmpty() || !store.open(file, alias(), password())) {
+    EntryTable table(context_.fatal, entryFilePath(bookName));
+    if (!table) {
         return false;
     }
-    if (position != 0) {
-        store.skip(position);
-    }
+    table.skipTo(position);
     bool ok = true;
-    if (store.deleteRecord()) {
-        ok = store.purge();
+    if (table.deleteCurrent()) {
+        ok = table.purge();
     }
-    return store.close(alias()) && ok;
+    return table.commit() && ok;
 }
 
 } // namespace wendlow

@@ -1,0 +1,48 @@
+#include "table_layouts.h"
+
+namespace wendlow {
+
+// Every field carries a width of 20, as the files always had; only text fields use it.
+const TableLayout& entryTable() {
+    static const TableLayout layout{
+        Text("Diary"),
+        gbk("山前溪水长流846ZouLuo"),
+        {
+            {gbk("标题"), FieldKind::Text, 20},
+            {gbk("日期"), FieldKind::Text, 20},
+            {gbk("心情"), FieldKind::Text, 20},
+            {gbk("天气"), FieldKind::Text, 20},
+            {gbk("内容"), FieldKind::Memo, 20},
+        },
+    };
+    return layout;
+}
+
+const TableLayout& registryTable() {
+    static const TableLayout layout{
+        Text("Date"),
+        gbk("晴空LanQiao580"),
+        {
+            {gbk("日记本名称"), FieldKind::Text, 20},
+            {gbk("可爱小主人"), FieldKind::Text, 20},
+            {gbk("留点信息"), FieldKind::Memo, 20},
+            {gbk("天数"), FieldKind::Integer, 20},
+            {gbk("开锁密码"), FieldKind::Text, 20},
+        },
+    };
+    return layout;
+}
+
+const TableLayout& mailAccountTable() {
+    static const TableLayout layout{
+        Text("em"),
+        gbk("晴空又LanQiao580"),
+        {
+            {gbk("用户名"), FieldKind::Text, 20},
+            {gbk("密码"), FieldKind::Text, 20},
+        },
+    };
+    return layout;
+}
+
+} // namespace wendlow

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "record_fields.h"
+#include "text.h"
+
+#include <vector>
+
+namespace wendlow {
+
+// What one kind of stored file is: the alias it is opened under, the fixed key that every file
+// of the kind carries (the program's own, never a user's password), and its fields in file
+// order.
+struct TableLayout {
+    Text alias;
+    Text fileKey;
+    std::vector<FieldSpec> fields;
+};
+
+// Field numbers, 1-based, as the files have them.
+enum class EntryField { Title = 1, Date, Mood, Weather, Content };
+enum class BookField { Name = 1, Owner, Note, Days, UnlockPassword };
+enum class AccountField { Account = 1, Password };
+
+// A book's entries, `<book name>/Diary.edb`.
+const TableLayout& entryTable();
+// The registry of books, `DATEINI/Inf.edb`.
+const TableLayout& registryTable();
+// The remembered mail accounts, `DATEINI/em.edb`.
+const TableLayout& mailAccountTable();
+
+// The layout a field belongs to, so that a session over it needs only the field type.
+inline const TableLayout& layoutOf(EntryField) {
+    return entryTable();
+}
+inline const TableLayout& layoutOf(BookField) {
+    return registryTable();
+}
+inline const TableLayout& layoutOf(AccountField) {
+    return mailAccountTable();
+}
+
+} // namespace wendlow

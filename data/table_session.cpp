@@ -1,0 +1,126 @@
+#include "table_session.h"
+
+namespace wendlow {
+
+bool createTableFile(const TableLayout& layout, const QString& path) {
+    if (!RecordStore::create(path, layout.fields)) {
+        return false;
+    }
+    // A new file has no key yet: it opens without one, once, to be given it.
+    RecordStore store(nullptr);
+    if (!store.open(path, layout.alias, Text())) {
+        return false;
+    }
+    const bool ok = store.setPassword(layout.fileKey);
+    return store.close(layout.alias) && ok;
+}
+
+TableSessionBase::TableSessionBase(FatalErrorHandler fatal, const TableLayout& layout,
+                                   const QString& path)
+    : fatal_(fatal), layout_(layout), store_(std::move(fatal)) {
+    open_ = store_.open(path, layout_.alias, layout_.fileKey);
+    openStatus_ = store_.lastOpenStatus();
+}
+
+TableSessionBase::~TableSessionBase() {
+    if (open_) {
+        store_.rollback(layout_.alias);
+    }
+}
+
+int TableSessionBase::count() {
+    return store_.recordCount();
+}
+
+void TableSessionBase::skipTo(int position) {
+    const int delta = position - store_.position();
+    if (delta != 0) {
+        store_.skip(delta);
+    }
+}
+
+bool TableSessionBase::next() {
+    return store_.skip();
+}
+
+bool TableSessionBase::addBlankRecord() {
+    return store_.addBlankRecord();
+}
+
+bool TableSessionBase::deleteCurrent() {
+    return store_.deleteRecord();
+}
+
+bool TableSessionBase::purge() {
+    return store_.purge();
+}
+
+bool TableSessionBase::commit() {
+    if (!open_) {
+        return false;
+    }
+    open_ = false;
+    return store_.close(layout_.alias);
+}
+
+void TableSessionBase::reportMismatch(int code, const char* message) {
+    if (!mismatchReported_ && fatal_) {
+        fatal_(code, gbk(message));
+    }
+    mismatchReported_ = true;
+}
+
+FieldValue TableSessionBase::read(int number) {
+    return store_.read(number);
+}
+
+Text TableSessionBase::readText(int number) {
+    if (mismatchReported_) {
+        return {};
+    }
+    FieldValue v = store_.read(number);
+    if (!isTextKind(v.kind)) {
+        reportMismatch(5, "数据或数组类型不匹配");
+        return {};
+    }
+    return std::move(v.text);
+}
+
+qint32 TableSessionBase::readInt32(int number) {
+    if (mismatchReported_) {
+        return 0;
+    }
+    const FieldValue v = store_.read(number);
+    switch (v.kind) {
+    case FieldKind::Byte:
+        return static_cast<qint32>(static_cast<quint8>(v.integer));
+    case FieldKind::Short:
+        return static_cast<qint16>(static_cast<quint16>(v.integer));
+    case FieldKind::Integer:
+    case FieldKind::Long:
+        return static_cast<qint32>(static_cast<quint32>(static_cast<quint64>(v.integer)));
+    case FieldKind::Float:
+    case FieldKind::Double:
+        return wholeNumberLow32(v.real);
+    default:
+        reportMismatch(2, "未得到所需要的数值型数据");
+        return 0;
+    }
+}
+
+std::vector<Text> TableSessionBase::readTextColumn(int number) {
+    const int records = count();
+    std::vector<Text> values;
+    values.reserve(static_cast<size_t>(records));
+    for (int i = 0; i < records; ++i) {
+        values.push_back(readText(number));
+        next();
+    }
+    return values;
+}
+
+bool TableSessionBase::write(int number, const FieldValue& value) {
+    return store_.write(layout_.fields[static_cast<size_t>(number) - 1].name, value);
+}
+
+} // namespace wendlow

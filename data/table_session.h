@@ -1,0 +1,128 @@
+#pragma once
+
+#include "fatal_error.h"
+#include "record_store.h"
+#include "table_layouts.h"
+
+#include <QString>
+
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace wendlow {
+
+// Writes a new empty file of that layout at `path`, replacing an existing one, and gives it the
+// layout's key. False when the file is not there with its key after.
+bool createTableFile(const TableLayout& layout, const QString& path);
+
+// One operation on one stored file: opened with its alias and key when the session is made,
+// at the first record; the work is kept only by `commit()`. A session that ends without
+// committing, for example by returning early, leaves the file as it was.
+//
+// A field of another kind than the layout gives can only come from a foreign file. It is
+// reported once as a fatal error (which ends the program); should the handler return, the
+// session reads empty values from then on.
+class TableSessionBase {
+  public:
+    ~TableSessionBase();
+    TableSessionBase(const TableSessionBase&) = delete;
+    TableSessionBase& operator=(const TableSessionBase&) = delete;
+
+    bool isOpen() const { return open_; }
+    explicit operator bool() const { return open_; }
+    // Why the file did not open.
+    OpenStatus openStatus() const { return openStatus_; }
+
+    int count();
+    // To the 0-based `position`, moving from where the session is by as far as the file allows:
+    // past the last record or before the first there is no record.
+    void skipTo(int position);
+    bool next();
+    // Appends a blank record and makes it current.
+    bool addBlankRecord();
+    // Marks the current record deleted; false when there is none.
+    bool deleteCurrent();
+    // Removes the marked records.
+    bool purge();
+    // Keeps the work and closes the file. False when the work could not be made durable.
+    bool commit();
+
+  protected:
+    TableSessionBase(FatalErrorHandler fatal, const TableLayout& layout, const QString& path);
+
+    FieldValue read(int number);
+    Text readText(int number);
+    // A number of any numeric kind as 32 bits: bytes unsigned, shorts sign-extended, wider
+    // integers by their low 32 bits, reals truncated toward zero.
+    qint32 readInt32(int number);
+    // The field of every record from the first, in file order; leaves the session past the last.
+    std::vector<Text> readTextColumn(int number);
+    bool write(int number, const FieldValue& value);
+
+  private:
+    void reportMismatch(int code, const char* message);
+
+    FatalErrorHandler fatal_;
+    const TableLayout& layout_;
+    RecordStore store_;
+    bool open_ = false;
+    OpenStatus openStatus_ = OpenStatus::Ok;
+    bool mismatchReported_ = false;
+};
+
+// A session over a file of the layout that `Field` numbers.
+template <typename Field> class TableSession : public TableSessionBase {
+    static_assert(std::is_enum_v<Field> && !std::is_convertible_v<Field, int>,
+                  "fields are named by a scoped enum");
+
+  public:
+    TableSession(FatalErrorHandler fatal, const QString& path)
+        : TableSessionBase(std::move(fatal), layoutOf(Field{}), path) {}
+
+    FieldValue read(Field field) { return TableSessionBase::read(number(field)); }
+    Text readText(Field field) { return TableSessionBase::readText(number(field)); }
+    qint32 readInt32(Field field) { return TableSessionBase::readInt32(number(field)); }
+    std::vector<Text> readTextColumn(Field field) {
+        return TableSessionBase::readTextColumn(number(field));
+    }
+    bool write(Field field, const FieldValue& value) {
+        return TableSessionBase::write(number(field), value);
+    }
+    bool writeText(Field field, const Text& text) { return write(field, FieldValue::ofText(text)); }
+
+  private:
+    static int number(Field field) { return static_cast<int>(field); }
+};
+
+// The record count; 0 when the file does not open.
+template <typename Field> int countRecords(const FatalErrorHandler& fatal, const QString& path) {
+    TableSession<Field> table(fatal, path);
+    return table ? table.count() : 0;
+}
+
+// One text field of every record in file order; nothing when the file does not open.
+template <typename Field>
+std::optional<std::vector<Text>> readTextColumn(const FatalErrorHandler& fatal, const QString& path,
+                                                Field field) {
+    TableSession<Field> table(fatal, path);
+    if (!table) {
+        return std::nullopt;
+    }
+    return table.readTextColumn(field);
+}
+
+// What `read` makes of the record at the 0-based `position` (empty values at or beyond the
+// end); nothing when the file does not open.
+template <typename Field, typename Read>
+auto readRecord(const FatalErrorHandler& fatal, const QString& path, int position, Read read)
+    -> std::optional<std::invoke_result_t<Read, TableSession<Field>&>> {
+    TableSession<Field> table(fatal, path);
+    if (!table) {
+        return std::nullopt;
+    }
+    table.skipTo(position);
+    return read(table);
+}
+
+} // namespace wendlow

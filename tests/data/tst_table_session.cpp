@@ -1,0 +1,207 @@
+#include "table_session.h"
+
+#include "program_dir.h"
+
+#include <QtTest>
+
+using namespace wendlow;
+using namespace wendlow::test;
+
+Q_DECLARE_METATYPE(wendlow::OpenStatus)
+
+namespace {
+
+using Calls = std::vector<std::pair<int, Text>>;
+using EntryTable = TableSession<EntryField>;
+
+// An entry file of `count` records titled "1", "2", ... with a memo each.
+bool makeEntryFile(const QString& path, int count) {
+    if (!createTableFile(entryTable(), path)) {
+        return false;
+    }
+    EntryTable table(nullptr, path);
+    bool ok = bool(table);
+    for (int i = 1; ok && i <= count; ++i) {
+        ok = table.addBlankRecord() && table.writeText(EntryField::Title, Text::number(i)) &&
+             table.writeText(EntryField::Content, gbk("内容") + Text::number(i));
+    }
+    return table.commit() && ok;
+}
+
+} // namespace
+
+class TestTableSession : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void createdFileHasLayoutAndKey_data();
+    void createdFileHasLayoutAndKey();
+    void workIsKeptOnlyByCommit_data();
+    void workIsKeptOnlyByCommit();
+    void failedOpenSaysWhyAndChangesNothing_data();
+    void failedOpenSaysWhyAndChangesNothing();
+    void fieldOfAnotherKindIsReportedOnce_data();
+    void fieldOfAnotherKindIsReportedOnce();
+};
+
+void TestTableSession::createdFileHasLayoutAndKey_data() {
+    QTest::addColumn<int>("which");
+    QTest::newRow("entries") << 0;
+    QTest::newRow("registry") << 1;
+    QTest::newRow("mail accounts") << 2;
+}
+
+void TestTableSession::createdFileHasLayoutAndKey() {
+    QFETCH(int, which);
+    const TableLayout& layout = which == 0   ? entryTable()
+                                : which == 1 ? registryTable()
+                                             : mailAccountTable();
+    ProgramDir dir;
+    const QString path = dir.path(QStringLiteral("t.edb"));
+    QVERIFY(writeFile(path, "an older file in the way"));
+
+    QVERIFY(createTableFile(layout, path));
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("t.edb")});
+
+    RecordStore store(dir.fatal.handler());
+    QVERIFY2(!store.open(path, layout.alias, Text()), "the file is without its key");
+    QCOMPARE(store.lastOpenStatus(), OpenStatus::WrongPassword);
+    QVERIFY(store.open(path, layout.alias, layout.fileKey));
+    QCOMPARE(store.recordCount(), 0);
+    const std::vector<FieldSpec> fields = store.fields();
+    QCOMPARE(fields.size(), layout.fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+        QCOMPARE(fields[i].name, layout.fields[i].name);
+        QCOMPARE(fields[i].kind, layout.fields[i].kind);
+        QCOMPARE(fields[i].width, 20);
+    }
+    QVERIFY(dir.fatal.calls.empty());
+}
+
+void TestTableSession::workIsKeptOnlyByCommit_data() {
+    QTest::addColumn<bool>("commit");
+    QTest::addColumn<QByteArrayList>("titles");
+    QTest::newRow("committed") << true << QByteArrayList{"2", "3", "new"};
+    QTest::newRow("ended without commit") << false << QByteArrayList{"1", "2", "3"};
+}
+
+void TestTableSession::workIsKeptOnlyByCommit() {
+    QFETCH(bool, commit);
+    QFETCH(QByteArrayList, titles);
+    ProgramDir dir;
+    const QString path = dir.path(QStringLiteral("Diary.edb"));
+    QVERIFY(makeEntryFile(path, 3));
+    const auto before = snapshot(dir.path());
+
+    {
+        EntryTable table(dir.fatal.handler(), path);
+        QVERIFY(table);
+        QVERIFY(table.deleteCurrent());
+        QVERIFY(table.purge());
+        QVERIFY(table.addBlankRecord());
+        QVERIFY(table.writeText(EntryField::Title, "new"));
+        QCOMPARE(table.count(), 3);
+        if (commit) {
+            QVERIFY(table.commit());
+            QVERIFY(!table.isOpen());
+            QVERIFY2(!table.commit(), "a second commit has nothing to keep");
+        }
+    }
+    if (!commit) {
+        QCOMPARE(snapshot(dir.path()), before);
+    }
+    const auto read = readTextColumn(dir.fatal.handler(), path, EntryField::Title);
+    QVERIFY(read);
+    QCOMPARE(QByteArrayList(read->begin(), read->end()), titles);
+    QVERIFY(dir.fatal.calls.empty());
+}
+
+void TestTableSession::failedOpenSaysWhyAndChangesNothing_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<OpenStatus>("status");
+    QTest::newRow("missing") << "none.edb" << OpenStatus::Missing;
+    QTest::newRow("no path") << "" << OpenStatus::Missing;
+    QTest::newRow("held by another session") << "Diary.edb" << OpenStatus::Busy;
+    QTest::newRow("another kind's key") << "em.edb" << OpenStatus::WrongPassword;
+    QTest::newRow("not a record store") << "garbage.edb" << OpenStatus::NotARecordStore;
+}
+
+void TestTableSession::failedOpenSaysWhyAndChangesNothing() {
+    QFETCH(QString, file);
+    QFETCH(OpenStatus, status);
+    ProgramDir dir;
+    const QString entries = dir.path(QStringLiteral("Diary.edb"));
+    QVERIFY(makeEntryFile(entries, 2));
+    QVERIFY(createTableFile(mailAccountTable(), dir.path(QStringLiteral("em.edb"))));
+    QVERIFY(writeFile(dir.path(QStringLiteral("garbage.edb")), QByteArray(4096, 'x')));
+    EntryTable holder(dir.fatal.handler(), entries);
+    QVERIFY(holder);
+    const auto before = snapshot(dir.path());
+
+    {
+        EntryTable table(dir.fatal.handler(), file.isEmpty() ? QString() : dir.path(file));
+        QVERIFY(!table);
+        QCOMPARE(table.openStatus(), status);
+        QVERIFY(!table.commit());
+    }
+    // Each of these would wait for the holder again.
+    if (status != OpenStatus::Busy) {
+        QCOMPARE(countRecords<EntryField>(dir.fatal.handler(), dir.path(file)), 0);
+        QVERIFY(!readTextColumn(dir.fatal.handler(), dir.path(file), EntryField::Title));
+        QVERIFY(!readRecord<EntryField>(dir.fatal.handler(), dir.path(file), 0,
+                                        [](EntryTable&) { return 0; }));
+    }
+    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(holder.count(), 2);
+    QVERIFY(dir.fatal.calls.empty());
+}
+
+void TestTableSession::fieldOfAnotherKindIsReportedOnce_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<FieldKind>("kind");
+    QTest::addColumn<Calls>("calls");
+
+    const Calls text{{5, gbk("数据或数组类型不匹配")}};
+    const Calls number{{2, gbk("未得到所需要的数值型数据")}};
+    QTest::newRow("name as integer") << int(BookField::Name) << FieldKind::Integer << text;
+    QTest::newRow("note as real") << int(BookField::Note) << FieldKind::Double << text;
+    QTest::newRow("days as text") << int(BookField::Days) << FieldKind::Text << number;
+    QTest::newRow("days as memo") << int(BookField::Days) << FieldKind::Memo << number;
+}
+
+void TestTableSession::fieldOfAnotherKindIsReportedOnce() {
+    QFETCH(int, field);
+    QFETCH(FieldKind, kind);
+    QFETCH(Calls, calls);
+    ProgramDir dir;
+    const QString path = dir.path(QStringLiteral("Inf.edb"));
+    TableLayout foreign = registryTable();
+    foreign.fields[size_t(field) - 1].kind = kind;
+    QVERIFY(createTableFile(foreign, path));
+    {
+        TableSession<BookField> table(nullptr, path);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(table.addBlankRecord());
+        }
+        QVERIFY(table.commit());
+    }
+
+    // Should the handler return, the session goes on with empty values and stays quiet.
+    TableSession<BookField> table(dir.fatal.handler(), path);
+    QVERIFY(table);
+    const auto f = BookField(field);
+    if (f == BookField::Days) {
+        QCOMPARE(table.readInt32(f), 0);
+        QCOMPARE(table.readInt32(f), 0);
+        QCOMPARE(table.readText(BookField::Name), Text());
+    } else {
+        QCOMPARE(table.readTextColumn(f), std::vector<Text>(3));
+        table.skipTo(0);
+        QCOMPARE(table.readText(f), Text());
+        QCOMPARE(table.readInt32(BookField::Days), 0);
+    }
+    QCOMPARE(dir.fatal.calls, calls);
+}
+
+QTEST_GUILESS_MAIN(TestTableSession)
+#include "tst_table_session.moc"
