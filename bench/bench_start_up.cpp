@@ -5,9 +5,9 @@
 
 #include "accessible_names.h"
 #include "application.h"
+#include "bench_support.h"
 #include "diary_store.h"
 #include "memory_policy.h"
-#include "record_store.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,24 +95,10 @@ int child(int argc, char** argv, const QString& dir, qint64 started) {
     return QApplication::exec();
 }
 
-void fill(const QString& dir, int count) {
-    const DataContext context{dir, nullptr, nullptr};
-    DiaryStore store(context);
+bool fill(const QString& dir, int count) {
+    DiaryStore store(DataContext{dir, nullptr, nullptr});
     const Text book = gbk("开心假期");
-    store.createBookFiles(book);
-    RecordStore records(nullptr);
-    records.open(store.entryFilePath(book), "Diary", gbk("山前溪水长流846ZouLuo"));
-    const Text names[] = {gbk("标题"), gbk("日期"), gbk("心情"), gbk("天气"), gbk("内容")};
-    const Text content = gbk("今天我们去公园玩了，天气很好。\r\n").repeated(20);
-    for (int i = 0; i < count; ++i) {
-        records.addBlankRecord();
-        const Text values[] = {gbk("我的一天") + Text::number(i), gbk("2010年2月14日9时5分"),
-                               gbk("开心"), gbk("随人而异"), content};
-        for (int f = 0; f < 5; ++f) {
-            records.write(names[f], FieldValue::ofText(values[f]));
-        }
-    }
-    records.close("Diary");
+    return store.createBookFiles(book) && bench::fillBook(store.entryFilePath(book), count);
 }
 
 } // namespace
@@ -126,7 +112,10 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     {
         QCoreApplication core(argc, argv);
-        fill(dir.path(), 10000);
+        if (!fill(dir.path(), 10000)) {
+            std::printf("cannot fill the book\n");
+            return 1;
+        }
     }
     const int runs = 15;
     std::vector<double> ms;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "diary_entry.h"
+#include "table_session.h"
+
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -25,6 +28,33 @@ inline double measure(const char* name, int runs, const std::function<void()>& w
                 runs);
     std::fflush(stdout);
     return median;
+}
+
+// The n-th entry of a benchmark book: a numbered title and a content of about 1 KB.
+inline DiaryEntry sampleEntry(int n) {
+    DiaryEntry e;
+    e.title = gbk("我的一天") + Text::number(n);
+    e.date = gbk("2010年2月14日9时5分");
+    e.mood = gbk("开心");
+    e.weather = gbk("随人而异");
+    e.content = gbk("今天我们去公园玩了，天气很好。\r\n").repeated(20);
+    return e;
+}
+
+// Appends `count` sample entries to an existing entry file in one session: the setup, not what
+// is measured.
+inline bool fillBook(const QString& file, int count) {
+    TableSession<EntryField> table(nullptr, file);
+    bool ok = bool(table);
+    for (int i = 0; ok && i < count; ++i) {
+        const DiaryEntry e = sampleEntry(i);
+        ok = table.addBlankRecord() && table.writeText(EntryField::Title, e.title) &&
+             table.writeText(EntryField::Date, e.date) &&
+             table.writeText(EntryField::Mood, e.mood) &&
+             table.writeText(EntryField::Weather, e.weather) &&
+             table.writeText(EntryField::Content, e.content);
+    }
+    return table.commit() && ok;
 }
 
 } // namespace wendlow::bench
