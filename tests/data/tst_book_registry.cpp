@@ -2,7 +2,8 @@
 
 #include "diary_store.h"
 #include "program_dir.h"
-#include "record_store.h"
+#include "table_files.h"
+#include "table_session.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,25 +20,19 @@ using namespace wendlow::test;
 
 Q_DECLARE_METATYPE(wendlow::Text)
 Q_DECLARE_METATYPE(wendlow::FieldKind)
+Q_DECLARE_METATYPE(wendlow::BookField)
 
 namespace {
 
 using Calls = std::vector<std::pair<int, Text>>;
 
-const Text kRegistryPassword = gbk("晴空LanQiao580");
+using Registry = TableSession<BookField>;
 
-// The registry's field list, with one field's kind replaceable to make a file of another layout.
-std::vector<FieldSpec> registryLayout(int changedField = 0,
-                                      FieldKind changedKind = FieldKind::Text) {
-    std::vector<FieldSpec> fields = {
-        {gbk("日记本名称"), FieldKind::Text, 20}, {gbk("可爱小主人"), FieldKind::Text, 20},
-        {gbk("留点信息"), FieldKind::Memo, 20},   {gbk("天数"), FieldKind::Integer, 20},
-        {gbk("开锁密码"), FieldKind::Text, 20},
-    };
-    if (changedField > 0) {
-        fields[static_cast<size_t>(changedField) - 1].kind = changedKind;
-    }
-    return fields;
+// The registry's layout with one field of another kind, as a file of another layout has it.
+TableLayout registryLayout(BookField changed, FieldKind kind) {
+    TableLayout layout = registryTable();
+    layout.fields[size_t(changed) - 1].kind = kind;
+    return layout;
 }
 
 BookRecord book(const char* name, const char* owner, qint32 days = 10, const char* note = "",
@@ -101,11 +96,7 @@ void TestBookRegistry::firstRunCreatesTheDefaultBook() {
     DiaryStore diary(dir.context());
     QVERIFY(diary.appendEntry(gbk("开心假期"), {gbk("一"), {}, {}, {}, {}}));
 
-    // Only the registry's own password opens it.
-    RecordStore records(dir.fatal.handler());
-    QVERIFY(!records.open(registryPath(dir), "Date", Text()));
-    QVERIFY(records.open(registryPath(dir), "Date", kRegistryPassword));
-    records.close("Date");
+    QVERIFY(hasLayoutAndKey(registryPath(dir), registryTable()));
     QVERIFY(dir.fatal.calls.empty());
 }
 
@@ -129,14 +120,7 @@ void TestBookRegistry::readyRegistryIsLeftAlone() {
 
 void TestBookRegistry::emptyRegistryIsMadeAnew() {
     ProgramDir dir;
-    QVERIFY(QDir().mkpath(dir.path(QStringLiteral("DATEINI"))));
-    QVERIFY(RecordStore::create(registryPath(dir), registryLayout()));
-    {
-        RecordStore records(dir.fatal.handler());
-        QVERIFY(records.open(registryPath(dir), "Date", Text()));
-        QVERIFY(records.setPassword(kRegistryPassword));
-        QVERIFY(records.close("Date"));
-    }
+    QVERIFY(writeTableFile<BookField>(registryPath(dir), registryTable()));
     BookRegistry registry(dir.context());
     QCOMPARE(registry.countBooks(), 0);
 
@@ -173,14 +157,11 @@ void TestBookRegistry::unopenableRegistryIsKeptAside() {
     const QString path = registryPath(dir);
     QVERIFY(QDir().mkpath(dir.path(QStringLiteral("DATEINI"))));
     if (wrongPassword) {
-        // A registry of the right layout that holds the user's books under another password.
-        QVERIFY(RecordStore::create(path, registryLayout()));
-        RecordStore records(dir.fatal.handler());
-        QVERIFY(records.open(path, "Date", Text()));
-        QVERIFY(records.setPassword("other"));
-        QVERIFY(records.addBlankRecord());
-        QVERIFY(records.write(gbk("日记本名称"), FieldValue::ofText(gbk("暑假"))));
-        QVERIFY(records.close("Date"));
+        // A registry of the right layout that holds the user's books under another key.
+        TableLayout otherKey = registryTable();
+        otherKey.fileKey = "other";
+        QVERIFY(writeTableFile<BookField>(path, otherKey,
+                                          {{{BookField::Name, FieldValue::ofText(gbk("暑假"))}}}));
     } else {
         QVERIFY(writeFile(path, QByteArray("not a record store\0\x01\x02\xff", 23).repeated(50)));
     }
@@ -232,13 +213,12 @@ void TestBookRegistry::registryHeldElsewhereIsBusy() {
 
     // A file in use is not a damaged file: it must be neither moved nor replaced.
     {
-        RecordStore other(dir.fatal.handler());
-        QVERIFY(other.open(registryPath(dir), "Other", kRegistryPassword));
+        Registry other(dir.fatal.handler(), registryPath(dir));
+        QVERIFY(other);
         const RegistryCheck check = registry.ensureRegistry();
         QCOMPARE(check.outcome, RegistryCheck::Outcome::Busy);
         QVERIFY(!check.usable());
         QCOMPARE(registry.createRegistry().outcome, RegistryCheck::Outcome::Busy);
-        other.close("Other");
     }
     QCOMPARE(readFile(registryPath(dir)), before);
     QCOMPARE(QDir(dir.path(QStringLiteral("DATEINI"))).entryList(QDir::Files),
@@ -400,13 +380,13 @@ void TestBookRegistry::unopenableRegistryTakesNoWrites() {
     QFETCH(bool, held);
     ProgramDir dir;
     BookRegistry registry(dir.context());
-    std::optional<RecordStore> other;
+    std::optional<Registry> other;
     QByteArray before;
     if (held) {
         QVERIFY(registry.ensureRegistry().usable());
         before = readFile(registryPath(dir));
-        other.emplace(dir.fatal.handler());
-        QVERIFY(other->open(registryPath(dir), "Other", kRegistryPassword));
+        other.emplace(dir.fatal.handler(), registryPath(dir));
+        QVERIFY(*other);
     }
 
     QCOMPARE(registry.appendBook(book("寒假", "小明")), RegistryResult::OpenFailed);
@@ -415,7 +395,6 @@ void TestBookRegistry::unopenableRegistryTakesNoWrites() {
     QVERIFY(!registry.listOwnerNames());
 
     if (held) {
-        other->close("Other");
         other.reset();
         QCOMPARE(readFile(registryPath(dir)), before);
         QCOMPARE(registry.listBookNames(), std::vector<Text>{gbk("开心假期")});
@@ -428,45 +407,38 @@ void TestBookRegistry::unopenableRegistryTakesNoWrites() {
 }
 
 void TestBookRegistry::foreignLayoutIsFatal_data() {
-    QTest::addColumn<int>("field");
+    QTest::addColumn<BookField>("field");
     QTest::addColumn<FieldKind>("kind");
     QTest::addColumn<int>("code");
     QTest::addColumn<Text>("message");
 
-    QTest::newRow("days as text") << 4 << FieldKind::Text << 2 << gbk("未得到所需要的数值型数据");
-    QTest::newRow("days as memo") << 4 << FieldKind::Memo << 2 << gbk("未得到所需要的数值型数据");
-    QTest::newRow("name as integer") << 1 << FieldKind::Integer << 5 << gbk("数据或数组类型不匹配");
+    const Text noNumber = gbk("未得到所需要的数值型数据");
+    const Text mismatch = gbk("数据或数组类型不匹配");
+    QTest::newRow("days as text") << BookField::Days << FieldKind::Text << 2 << noNumber;
+    QTest::newRow("days as memo") << BookField::Days << FieldKind::Memo << 2 << noNumber;
+    QTest::newRow("name as integer") << BookField::Name << FieldKind::Integer << 5 << mismatch;
     QTest::newRow("password as integer")
-        << 5 << FieldKind::Integer << 5 << gbk("数据或数组类型不匹配");
+        << BookField::UnlockPassword << FieldKind::Integer << 5 << mismatch;
 }
 
 void TestBookRegistry::foreignLayoutIsFatal() {
-    QFETCH(int, field);
+    QFETCH(BookField, field);
     QFETCH(FieldKind, kind);
     QFETCH(int, code);
     QFETCH(Text, message);
 
     ProgramDir dir;
-    const QString path = registryPath(dir);
-    QVERIFY(QDir().mkpath(dir.path(QStringLiteral("DATEINI"))));
-    QVERIFY(RecordStore::create(path, registryLayout(field, kind)));
-    {
-        RecordStore records(dir.fatal.handler());
-        QVERIFY(records.open(path, "Date", Text()));
-        QVERIFY(records.setPassword(kRegistryPassword));
-        QVERIFY(records.addBlankRecord());
-        QVERIFY(records.close("Date"));
-    }
+    QVERIFY(writeTableFile<BookField>(registryPath(dir), registryLayout(field, kind), {{}}));
 
     BookRegistry registry(dir.context());
     registry.readBook(0);
     QCOMPARE(dir.fatal.calls, (Calls{{code, message}}));
-    if (field == 1) {
+    if (field == BookField::Name) {
         dir.fatal.calls.clear();
         registry.listBookNames();
         QCOMPARE(dir.fatal.calls, (Calls{{code, message}}));
     }
-    if (field == 5) {
+    if (field == BookField::UnlockPassword) {
         dir.fatal.calls.clear();
         registry.readBookPassword(0);
         QCOMPARE(dir.fatal.calls, (Calls{{code, message}}));
@@ -494,20 +466,11 @@ void TestBookRegistry::daysOfAnyNumericKind() {
     QFETCH(qint32, days);
 
     ProgramDir dir;
-    const QString path = registryPath(dir);
-    QVERIFY(QDir().mkpath(dir.path(QStringLiteral("DATEINI"))));
-    QVERIFY(RecordStore::create(path, registryLayout(4, kind)));
-    {
-        RecordStore records(dir.fatal.handler());
-        QVERIFY(records.open(path, "Date", Text()));
-        QVERIFY(records.setPassword(kRegistryPassword));
-        QVERIFY(records.addBlankRecord());
-        QVERIFY(records.write(gbk("日记本名称"), FieldValue::ofText(gbk("寒假"))));
-        const FieldValue value =
-            kind == FieldKind::Double ? FieldValue::ofReal(real) : FieldValue::ofInteger(integer);
-        QVERIFY(records.write(gbk("天数"), value));
-        QVERIFY(records.close("Date"));
-    }
+    const FieldValue value =
+        kind == FieldKind::Double ? FieldValue::ofReal(real) : FieldValue::ofInteger(integer);
+    QVERIFY(writeTableFile<BookField>(
+        registryPath(dir), registryLayout(BookField::Days, kind),
+        {{{BookField::Name, FieldValue::ofText(gbk("寒假"))}, {BookField::Days, value}}}));
 
     BookRegistry registry(dir.context());
     const auto read = registry.readBook(0);

@@ -6,8 +6,8 @@
 #include "diary_store.h"
 #include "mail_accounts.h"
 #include "program_dir.h"
-#include "record_store.h"
 #include "sqlite_handle.h"
+#include "table_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,9 +39,10 @@ QByteArray garbage(int size) {
     return bytes;
 }
 
-// Puts a damaged file at `path`. `makeValid` writes a good, filled file there through the
-// program's own operations, for the kinds of damage that start from one.
-bool damageFile(Damage damage, const QString& path, const std::vector<FieldSpec>& fields,
+// Puts a damaged file at `path`, of `layout` where it is a record store. `makeValid` writes a
+// good, filled file there through the program's own operations, for the kinds of damage that
+// start from one.
+bool damageFile(Damage damage, const QString& path, const TableLayout& layout,
                 const std::function<bool()>& makeValid) {
     switch (damage) {
     case Damage::Garbage:
@@ -69,14 +70,9 @@ bool damageFile(Damage damage, const QString& path, const std::vector<FieldSpec>
                db.close();
     }
     case Damage::OtherPassword: {
-        const Text alias("x");
-        RecordStore store(nullptr);
-        if (!RecordStore::create(path, fields) || !store.open(path, alias, Text())) {
-            return false;
-        }
-        const bool ok = store.setPassword(gbk("不是这个密码")) && store.addBlankRecord() &&
-                        store.write(fields.front().name, FieldValue::ofText(gbk("别人的")));
-        return store.close(alias) && ok;
+        TableLayout otherKey = layout;
+        otherKey.fileKey = gbk("不是这个密码");
+        return writeTableFile<int>(path, otherKey, {{{1, FieldValue::ofText(gbk("别人的"))}}});
     }
     case Damage::Empty:
         return writeFile(path, QByteArray());
@@ -93,21 +89,6 @@ void addDamageRows() {
     QTest::newRow("other password") << Damage::OtherPassword;
     QTest::newRow("empty file") << Damage::Empty;
 }
-
-const std::vector<FieldSpec> kRegistryFields = {
-    {gbk("日记本名称"), FieldKind::Text, 20}, {gbk("可爱小主人"), FieldKind::Text, 20},
-    {gbk("留点信息"), FieldKind::Memo, 20},   {gbk("天数"), FieldKind::Integer, 20},
-    {gbk("开锁密码"), FieldKind::Text, 20},
-};
-const std::vector<FieldSpec> kEntryFields = {
-    {gbk("标题"), FieldKind::Text, 20}, {gbk("日期"), FieldKind::Text, 20},
-    {gbk("心情"), FieldKind::Text, 20}, {gbk("天气"), FieldKind::Text, 20},
-    {gbk("内容"), FieldKind::Memo, 20},
-};
-const std::vector<FieldSpec> kMailFields = {
-    {gbk("用户名"), FieldKind::Text, 20},
-    {gbk("密码"), FieldKind::Text, 20},
-};
 
 Text longText(const char* line, int times) {
     Text out;
@@ -156,7 +137,7 @@ void TestDataDamage::damagedEntryFileIsLeftAlone() {
         }
         return true;
     };
-    QVERIFY(damageFile(damage, path, kEntryFields, makeValid));
+    QVERIFY(damageFile(damage, path, entryTable(), makeValid));
     const QByteArray original = readFile(path);
 
     QCOMPARE(store.countEntries(book), 0);
@@ -191,7 +172,7 @@ void TestDataDamage::damagedMailFileIsLeftAlone() {
         }
         return true;
     };
-    QVERIFY(damageFile(damage, path, kMailFields, makeValid));
+    QVERIFY(damageFile(damage, path, mailAccountTable(), makeValid));
     const QByteArray original = readFile(path);
 
     QVERIFY(!accounts.loadMailAccount().has_value());
@@ -223,7 +204,7 @@ void TestDataDamage::damagedRegistryIsKeptAside() {
         }
         return true;
     };
-    QVERIFY(damageFile(damage, path, kRegistryFields, makeValid));
+    QVERIFY(damageFile(damage, path, registryTable(), makeValid));
     const QByteArray original = readFile(path);
 
     const BookRecord book{gbk("新本子"), gbk("主人"), gbk("留言"), 3, Text()};

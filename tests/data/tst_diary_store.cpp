@@ -2,7 +2,8 @@
 
 #include "clock.h"
 #include "program_dir.h"
-#include "record_store.h"
+#include "table_files.h"
+#include "table_session.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,8 +16,6 @@ using namespace wendlow::test;
 Q_DECLARE_METATYPE(wendlow::Text)
 
 namespace {
-
-const Text kEntryPassword = gbk("山前溪水长流846ZouLuo");
 
 DiaryEntry entry(const char* title, const char* content = "") {
     return {gbk(title), gbk("2008年1月25日"), gbk("开心"), gbk("晴"), gbk(content)};
@@ -245,21 +244,8 @@ void TestDiaryStore::createBookFilesMakesFolderAndFile() {
     QVERIFY(store.createBookFiles(book));
     QVERIFY(QFileInfo(file).isFile());
 
-    // The new file carries the entry files' password, and only that one opens it.
-    {
-        RecordStore records(dir.fatal.handler());
-        QVERIFY(!records.open(file, "Diary", Text()));
-        QVERIFY(records.open(file, "Diary", kEntryPassword));
-        QCOMPARE(records.recordCount(), 0);
-        const auto fields = records.fields();
-        QCOMPARE(fields.size(), size_t(5));
-        const Text names[] = {gbk("标题"), gbk("日期"), gbk("心情"), gbk("天气"), gbk("内容")};
-        for (size_t i = 0; i < 5; ++i) {
-            QCOMPARE(fields[i].name, names[i]);
-            QCOMPARE(fields[i].kind, i == 4 ? FieldKind::Memo : FieldKind::Text);
-        }
-        records.close("Diary");
-    }
+    QVERIFY(hasLayoutAndKey(file, entryTable()));
+    QCOMPARE(store.countEntries(book), 0);
     QVERIFY(store.appendEntry(book, entry("一")));
     QCOMPARE(store.countEntries(book), 1);
 }
@@ -296,23 +282,11 @@ void TestDiaryStore::unsafeNameIsNeverAPath() {
 void TestDiaryStore::foreignFileWithNumericTitleIsFatal() {
     ProgramDir dir;
     const Text book = gbk("寒假");
-    const QString file = dir.path(QStringLiteral("寒假/Diary.edb"));
-    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
-    const std::vector<FieldSpec> layout = {
-        {gbk("标题"), FieldKind::Integer, 20}, {gbk("日期"), FieldKind::Text, 20},
-        {gbk("心情"), FieldKind::Text, 20},    {gbk("天气"), FieldKind::Text, 20},
-        {gbk("内容"), FieldKind::Memo, 20},
-    };
-    QVERIFY(RecordStore::create(file, layout));
-    {
-        RecordStore records(dir.fatal.handler());
-        QVERIFY(records.open(file, "Diary", Text()));
-        QVERIFY(records.setPassword(kEntryPassword));
-        QVERIFY(records.addBlankRecord());
-        QVERIFY(records.write(gbk("标题"), FieldValue::ofInteger(42)));
-        QVERIFY(records.write(gbk("内容"), FieldValue::ofText(gbk("内容"))));
-        QVERIFY(records.close("Diary"));
-    }
+    TableLayout numericTitle = entryTable();
+    numericTitle.fields[0].kind = FieldKind::Integer;
+    QVERIFY(writeTableFile<EntryField>(dir.path(QStringLiteral("寒假/Diary.edb")), numericTitle,
+                                       {{{EntryField::Title, FieldValue::ofInteger(42)},
+                                         {EntryField::Content, FieldValue::ofText(gbk("内容"))}}}));
     DiaryStore store(dir.context());
     using Calls = std::vector<std::pair<int, Text>>;
     const Calls mismatch{{5, gbk("数据或数组类型不匹配")}};

@@ -2,7 +2,7 @@
 
 #include "mail_records.h"
 #include "program_dir.h"
-#include "record_store.h"
+#include "table_files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,15 +16,8 @@ Q_DECLARE_METATYPE(wendlow::MailAccount)
 
 namespace {
 
-const Text kAlias("em");
-const Text kPassword = gbk("晴空又LanQiao580");
-
 QString mailFile(const ProgramDir& dir) {
     return dir.path(QStringLiteral("DATEINI/em.edb"));
-}
-
-std::vector<MailAccount> storedRecords(const QString& file) {
-    return storedMailRecords(file);
 }
 
 } // namespace
@@ -53,10 +46,8 @@ void TestMailAccounts::firstLoadCreatesAnEmptyFile() {
     QVERIFY(QFileInfo(mailFile(dir)).isFile());
     // Loading again neither adds a record nor fails on the file it made.
     QCOMPARE(accounts.loadMailAccount(), std::optional<MailAccount>(MailAccount{}));
-    RecordStore store(nullptr);
-    QVERIFY2(store.open(mailFile(dir), kAlias, kPassword), "the new file lacks its password");
-    QCOMPARE(store.recordCount(), 0);
-    store.close(kAlias);
+    QVERIFY(hasLayoutAndKey(mailFile(dir), mailAccountTable()));
+    QVERIFY(storedMailRecords(mailFile(dir)).empty());
     QVERIFY(dir.fatal.calls.empty());
 }
 
@@ -75,7 +66,7 @@ void TestMailAccounts::theFirstStoredAccountIsAlwaysOffered() {
         QVERIFY(accounts.storeMailAccount(account));
         QCOMPARE(accounts.loadMailAccount(), std::optional<MailAccount>(stored.front()));
     }
-    QCOMPARE(storedRecords(mailFile(dir)), stored);
+    QCOMPARE(storedMailRecords(mailFile(dir)), stored);
     QVERIFY(dir.fatal.calls.empty());
 }
 
@@ -89,7 +80,7 @@ void TestMailAccounts::emptyFirstAccountStaysOffered() {
     QVERIFY(accounts.storeMailAccount({Text("later@example.com"), Text("pw")}));
 
     QCOMPARE(accounts.loadMailAccount(), std::optional<MailAccount>(MailAccount{}));
-    QCOMPARE(storedRecords(mailFile(dir)).size(), size_t(2));
+    QCOMPARE(storedMailRecords(mailFile(dir)).size(), size_t(2));
 }
 
 void TestMailAccounts::longTextsAreStoredCut_data() {

@@ -1,6 +1,7 @@
 #include "table_session.h"
 
 #include "program_dir.h"
+#include "table_files.h"
 
 #include <QtTest>
 
@@ -8,6 +9,7 @@ using namespace wendlow;
 using namespace wendlow::test;
 
 Q_DECLARE_METATYPE(wendlow::OpenStatus)
+Q_DECLARE_METATYPE(wendlow::Text)
 
 namespace {
 
@@ -28,14 +30,18 @@ bool makeEntryFile(const QString& path, int count) {
     return table.commit() && ok;
 }
 
+const TableLayout& layoutNumber(int which) {
+    return which == 0 ? entryTable() : which == 1 ? registryTable() : mailAccountTable();
+}
+
 } // namespace
 
 class TestTableSession : public QObject {
     Q_OBJECT
 
   private slots:
-    void createdFileHasLayoutAndKey_data();
-    void createdFileHasLayoutAndKey();
+    void eachLayoutIsItsFiles_data();
+    void eachLayoutIsItsFiles();
     void workIsKeptOnlyByCommit_data();
     void workIsKeptOnlyByCommit();
     void failedOpenSaysWhyAndChangesNothing_data();
@@ -44,37 +50,59 @@ class TestTableSession : public QObject {
     void fieldOfAnotherKindIsReportedOnce();
 };
 
-void TestTableSession::createdFileHasLayoutAndKey_data() {
+// Spelled out once here, so that files written by earlier versions keep opening.
+void TestTableSession::eachLayoutIsItsFiles_data() {
     QTest::addColumn<int>("which");
-    QTest::newRow("entries") << 0;
-    QTest::newRow("registry") << 1;
-    QTest::newRow("mail accounts") << 2;
+    QTest::addColumn<Text>("alias");
+    QTest::addColumn<Text>("fileKey");
+    QTest::addColumn<QByteArrayList>("names");
+    QTest::addColumn<QList<FieldKind>>("kinds");
+
+    const FieldKind text = FieldKind::Text;
+    const FieldKind memo = FieldKind::Memo;
+    QTest::newRow("entries") << 0 << Text("Diary") << gbk("山前溪水长流846ZouLuo")
+                             << QByteArrayList{gbk("标题"), gbk("日期"), gbk("心情"), gbk("天气"),
+                                               gbk("内容")}
+                             << QList<FieldKind>{text, text, text, text, memo};
+    QTest::newRow("registry") << 1 << Text("Date") << gbk("晴空LanQiao580")
+                              << QByteArrayList{gbk("日记本名称"), gbk("可爱小主人"),
+                                                gbk("留点信息"), gbk("天数"), gbk("开锁密码")}
+                              << QList<FieldKind>{text, text, memo, FieldKind::Integer, text};
+    QTest::newRow("mail accounts")
+        << 2 << Text("em") << gbk("晴空又LanQiao580") << QByteArrayList{gbk("用户名"), gbk("密码")}
+        << QList<FieldKind>{text, text};
 }
 
-void TestTableSession::createdFileHasLayoutAndKey() {
+void TestTableSession::eachLayoutIsItsFiles() {
     QFETCH(int, which);
-    const TableLayout& layout = which == 0   ? entryTable()
-                                : which == 1 ? registryTable()
-                                             : mailAccountTable();
+    QFETCH(Text, alias);
+    QFETCH(Text, fileKey);
+    QFETCH(QByteArrayList, names);
+    QFETCH(QList<FieldKind>, kinds);
+    const TableLayout& layout = layoutNumber(which);
+
+    QCOMPARE(layout.alias, alias);
+    QCOMPARE(layout.fileKey, fileKey);
+    QCOMPARE(layout.fields.size(), size_t(names.size()));
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+        QCOMPARE(layout.fields[i].name, names[qsizetype(i)]);
+        QCOMPARE(layout.fields[i].kind, kinds[qsizetype(i)]);
+        QCOMPARE(layout.fields[i].width, 20);
+    }
+    QCOMPARE(&layoutOf(EntryField::Title), &entryTable());
+    QCOMPARE(&layoutOf(BookField::Name), &registryTable());
+    QCOMPARE(&layoutOf(AccountField::Account), &mailAccountTable());
+
+    // A new file of the layout takes the place of whatever was there.
     ProgramDir dir;
     const QString path = dir.path(QStringLiteral("t.edb"));
     QVERIFY(writeFile(path, "an older file in the way"));
-
     QVERIFY(createTableFile(layout, path));
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("t.edb")});
-
+    QVERIFY(hasLayoutAndKey(path, layout));
     RecordStore store(dir.fatal.handler());
-    QVERIFY2(!store.open(path, layout.alias, Text()), "the file is without its key");
-    QCOMPARE(store.lastOpenStatus(), OpenStatus::WrongPassword);
     QVERIFY(store.open(path, layout.alias, layout.fileKey));
     QCOMPARE(store.recordCount(), 0);
-    const std::vector<FieldSpec> fields = store.fields();
-    QCOMPARE(fields.size(), layout.fields.size());
-    for (size_t i = 0; i < fields.size(); ++i) {
-        QCOMPARE(fields[i].name, layout.fields[i].name);
-        QCOMPARE(fields[i].kind, layout.fields[i].kind);
-        QCOMPARE(fields[i].width, 20);
-    }
     QVERIFY(dir.fatal.calls.empty());
 }
 

@@ -1,3 +1,4 @@
+#include "record_rows.h"
 #include "record_store.h"
 #include "test_support.h"
 
@@ -10,10 +11,8 @@
 #include <vector>
 
 using namespace wendlow;
-using wendlow::test::filesIn;
-using wendlow::test::readFile;
-using wendlow::test::snapshot;
-using wendlow::test::TempDir;
+using namespace wendlow::test;
+using namespace wendlow::test::records;
 
 Q_DECLARE_METATYPE(wendlow::FieldSpec)
 Q_DECLARE_METATYPE(wendlow::FieldValue)
@@ -23,67 +22,33 @@ namespace {
 
 using FieldList = std::vector<FieldSpec>;
 
-// The layout the program's own tables use: a fixed-width text, a number and a memo.
-FieldList diaryFields() {
-    return {{"Title", FieldKind::Text, 20},
-            {"Count", FieldKind::Integer, 0},
-            {"Body", FieldKind::Memo, 0}};
-}
-constexpr int kTitle = 1;
-constexpr int kCount = 2;
-constexpr int kBody = 3;
-
-struct Row {
-    Text title;
-    qint64 count;
-    Text body;
-};
-
 std::vector<Row> threeRows() {
     return {{"A", 1, "alpha"}, {"B", 2, "beta"}, {"C", 3, "gamma"}};
 }
 
-bool writeRow(RecordStore& rs, const Row& row) {
-    return rs.write("Title", FieldValue::ofText(row.title)) &&
-           rs.write("Count", FieldValue::ofInteger(row.count)) &&
-           rs.write("Body", FieldValue::ofText(row.body));
-}
-
-// A committed store at `path` holding `rows`, with `password` set when one is given.
-bool makeStore(const QString& path, const std::vector<Row>& rows = {}, const Text& password = {}) {
-    if (!RecordStore::create(path, diaryFields())) {
-        return false;
-    }
-    RecordStore rs(nullptr);
-    bool ok = rs.open(path, "maker", "");
-    for (const Row& row : rows) {
-        ok = ok && rs.addBlankRecord() && writeRow(rs, row);
-    }
-    if (!password.isEmpty()) {
-        ok = ok && rs.setPassword(password);
-    }
-    return rs.close("maker") && ok;
-}
-
-// Moves to `target` (between -1 and the record count) with relative skips.
-bool goTo(RecordStore& rs, int target) {
-    const int delta = target - rs.position();
-    if (delta != 0) {
-        rs.skip(delta);
-    }
-    return rs.position() == target;
+std::vector<Row> firstRows(int count) {
+    std::vector<Row> rows = threeRows();
+    rows.resize(size_t(count));
+    return rows;
 }
 
 QByteArrayList titles(RecordStore& rs) {
-    QByteArrayList out;
-    for (int i = 0; i < rs.recordCount(); ++i) {
-        if (!goTo(rs, i)) {
-            return {QByteArrayLiteral("<cannot reach record>")};
-        }
-        out.append(rs.read(kTitle).text);
-    }
-    return out;
+    return eachRecord(rs, [&rs] { return rs.read(kTitle).text; });
 }
+
+// A temporary directory holding the table t.edb, and a session that works on it as "t".
+class TableFixture : public TempDir {
+  public:
+    const QString file = path(QStringLiteral("t.edb"));
+    RecordStore rs{fatal.handler()};
+
+    // Writes the table with `rows` and opens it; false when either failed.
+    bool open(const std::vector<Row>& rows = threeRows()) {
+        return isValid() && makeStore(file, rows) && rs.open(file, "t", "");
+    }
+    // Keeps the work and opens the table again, at its first record.
+    bool reopen() { return rs.close("t") && rs.open(file, "t", ""); }
+};
 
 } // namespace
 
@@ -91,7 +56,6 @@ class TestRecordStore : public QObject {
     Q_OBJECT
 
   private slots:
-    void createReplacesExistingFile();
     void createChecksFieldList_data();
     void createChecksFieldList();
 
@@ -124,33 +88,12 @@ class TestRecordStore : public QObject {
     void fatalErrors_data();
     void fatalErrors();
 
-    void closeCommits();
-    void rollbackDropsTheWork();
+    void closeKeepsAndRollbackDrops_data();
+    void closeKeepsAndRollbackDrops();
     void closeUnknownAliasAndCurrent();
     void setCurrentSwitchesTables();
     void destroyingSessionCommitsAndReleases();
 };
-
-void TestRecordStore::createReplacesExistingFile() {
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
-    QVERIFY(makeStore(path, threeRows(), "pw"));
-
-    const FieldList other{{gbk("名字"), FieldKind::Text, 10}};
-    QVERIFY(RecordStore::create(path, other));
-    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("t.edb")});
-
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY2(rs.open(path, "t", ""), "the new file has no password");
-    QCOMPARE(rs.recordCount(), 0);
-    const FieldList fields = rs.fields();
-    QCOMPARE(fields.size(), size_t(1));
-    QCOMPARE(fields[0].name, gbk("名字"));
-    QCOMPARE(fields[0].kind, FieldKind::Text);
-    QCOMPARE(fields[0].width, 10);
-    QVERIFY(dir.fatal.calls.empty());
-}
 
 void TestRecordStore::createChecksFieldList_data() {
     QTest::addColumn<FieldList>("fields");
@@ -158,6 +101,8 @@ void TestRecordStore::createChecksFieldList_data() {
     QTest::addColumn<bool>("accepted");
 
     QTest::newRow("program layout") << diaryFields() << false << true;
+    QTest::newRow("one narrow text field")
+        << FieldList{{gbk("名字"), FieldKind::Text, 10}} << false << true;
     QTest::newRow("name of 16 bytes")
         << FieldList{{gbk("一二三四五六七八"), FieldKind::Text, 20}} << false << true;
     QTest::newRow("name of 17 bytes")
@@ -173,6 +118,7 @@ void TestRecordStore::createChecksFieldList_data() {
         << false << true;
     QTest::newRow("text width 0") << FieldList{{"Title", FieldKind::Text, 0}} << false << false;
     QTest::newRow("text width 1") << FieldList{{"Title", FieldKind::Text, 1}} << false << true;
+    QTest::newRow("no fields") << FieldList{} << false << false;
     QTest::newRow("missing directory") << diaryFields() << true << false;
 }
 
@@ -185,9 +131,10 @@ void TestRecordStore::createChecksFieldList() {
     QVERIFY(dir.isValid());
     const QString path = inMissingDir ? dir.path(QStringLiteral("nowhere/t.edb"))
                                       : dir.path(QStringLiteral("t.edb"));
-    // An existing table sits where the new one goes, unless the directory is missing.
+    // A filled table with a password sits where the new one goes, unless the directory is
+    // missing.
     if (!inMissingDir) {
-        QVERIFY(makeStore(path, threeRows()));
+        QVERIFY(makeStore(path, threeRows(), "pw"));
     }
     const auto before = snapshot(dir.path());
 
@@ -200,7 +147,7 @@ void TestRecordStore::createChecksFieldList() {
     }
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("t.edb")});
     RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(path, "t", ""));
+    QVERIFY2(rs.open(path, "t", ""), "the new file has no password");
     QCOMPARE(rs.recordCount(), 0);
     const FieldList stored = rs.fields();
     QCOMPARE(stored.size(), fields.size());
@@ -211,25 +158,25 @@ void TestRecordStore::createChecksFieldList() {
             QCOMPARE(stored[i].width, fields[i].width);
         }
     }
+    QVERIFY(dir.fatal.calls.empty());
 }
 
 void TestRecordStore::openStartsAtFirstRecord() {
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
-    QVERIFY(makeStore(path, threeRows(), gbk("秘密")));
+    TableFixture f;
+    QVERIFY(f.isValid());
+    QVERIFY(makeStore(f.file, threeRows(), gbk("秘密")));
 
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(!rs.open(path, "t", gbk("秘钥")));
+    RecordStore& rs = f.rs;
+    QVERIFY(!rs.open(f.file, "t", gbk("秘钥")));
     QCOMPARE(rs.lastOpenStatus(), OpenStatus::WrongPassword);
-    QVERIFY(rs.open(path, "t", gbk("秘密")));
+    QVERIFY(rs.open(f.file, "t", gbk("秘密")));
     QCOMPARE(rs.lastOpenStatus(), OpenStatus::Ok);
     QCOMPARE(rs.position(), 0);
     QCOMPARE(rs.recordCount(), 3);
     QCOMPARE(rs.read(kTitle).text, Text("A"));
     QCOMPARE(rs.read(kCount).integer, 1);
     QCOMPARE(rs.read(kBody).text, Text("alpha"));
-    QVERIFY(dir.fatal.calls.empty());
+    QVERIFY(f.fatal.calls.empty());
 }
 
 void TestRecordStore::openRefusalChangesNothing_data() {
@@ -239,19 +186,19 @@ void TestRecordStore::openRefusalChangesNothing_data() {
     QTest::addColumn<bool>("otherSession");
     QTest::addColumn<OpenStatus>("expected");
 
-    // a.edb is held open as "a" throughout; b.edb has a password, c.edb none.
+    // t.edb is held open as "t" throughout; b.edb has a password, c.edb none.
     const Text none;
     QTest::newRow("missing file") << "none.edb" << Text("n") << none << false
                                   << OpenStatus::Missing;
     QTest::newRow("a directory") << "sub" << Text("n") << none << false << OpenStatus::Missing;
     QTest::newRow("same path, other alias")
-        << "a.edb" << Text("a2") << none << false << OpenStatus::AlreadyOpen;
+        << "t.edb" << Text("t2") << none << false << OpenStatus::AlreadyOpen;
     QTest::newRow("same file spelled another way")
-        << "sub/../a.edb" << Text("a2") << none << false << OpenStatus::AlreadyOpen;
+        << "sub/../t.edb" << Text("t2") << none << false << OpenStatus::AlreadyOpen;
     QTest::newRow("same alias, other file")
-        << "c.edb" << Text("a") << none << false << OpenStatus::AlreadyOpen;
+        << "c.edb" << Text("T") << none << false << OpenStatus::AlreadyOpen;
     QTest::newRow("held by another session")
-        << "a.edb" << Text("a") << none << true << OpenStatus::Busy;
+        << "t.edb" << Text("t") << none << true << OpenStatus::Busy;
     QTest::newRow("wrong password")
         << "b.edb" << Text("b") << gbk("秘钥") << false << OpenStatus::WrongPassword;
     QTest::newRow("password for a file without one")
@@ -267,27 +214,23 @@ void TestRecordStore::openRefusalChangesNothing() {
     QFETCH(bool, otherSession);
     QFETCH(OpenStatus, expected);
 
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
-    const QString a = dir.path(QStringLiteral("a.edb"));
-    QVERIFY(makeStore(a, threeRows()));
-    QVERIFY(makeStore(dir.path(QStringLiteral("b.edb")), {{"B1", 1, "b"}}, gbk("秘密")));
-    QVERIFY(makeStore(dir.path(QStringLiteral("c.edb")), {{"C1", 1, "c"}}));
-
-    RecordStore holder(dir.fatal.handler());
-    QVERIFY(holder.open(a, "a", ""));
+    TableFixture f;
+    QVERIFY(f.open());
+    QVERIFY(QDir(f.path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(makeStore(f.path(QStringLiteral("b.edb")), {{"B1", 1, "b"}}, gbk("秘密")));
+    QVERIFY(makeStore(f.path(QStringLiteral("c.edb")), {{"C1", 1, "c"}}));
+    RecordStore& holder = f.rs;
     QVERIFY(goTo(holder, 1));
     // Work not yet committed, which a failed open must not disturb.
     QVERIFY(holder.write("Title", FieldValue::ofText("changed")));
-    const auto before = snapshot(dir.path());
+    const auto before = snapshot(f.path());
 
-    RecordStore other(dir.fatal.handler());
+    RecordStore other(f.fatal.handler());
     RecordStore& trying = otherSession ? other : holder;
-    QVERIFY(!trying.open(dir.path(file), alias, password));
+    QVERIFY(!trying.open(f.path(file), alias, password));
     QCOMPARE(trying.lastOpenStatus(), expected);
 
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(snapshot(f.path()), before);
     if (otherSession) {
         QCOMPARE(other.recordCount(), 0);
     }
@@ -296,28 +239,22 @@ void TestRecordStore::openRefusalChangesNothing() {
     QCOMPARE(holder.position(), 1);
     QCOMPARE(holder.read(kTitle).text, Text("changed"));
     QVERIFY(holder.write("Count", FieldValue::ofInteger(42)));
-    QVERIFY(holder.close("a"));
+    QVERIFY(holder.close("t"));
 
     // Once the holder has let go, the file opens, also for a session refused before, with the
     // holder's work in it.
-    RecordStore fresh(dir.fatal.handler());
+    RecordStore fresh(f.fatal.handler());
     RecordStore& reader = otherSession ? other : fresh;
-    QVERIFY(reader.open(a, "a", ""));
+    QVERIFY(reader.open(f.file, "t", ""));
     QCOMPARE(reader.lastOpenStatus(), OpenStatus::Ok);
-    QCOMPARE(titles(reader), (QByteArrayList{"A", "changed", "C"}));
-    QVERIFY(goTo(reader, 1));
-    QCOMPARE(reader.read(kCount).integer, 42);
-    QVERIFY(dir.fatal.calls.empty());
+    QCOMPARE(rowsOf(reader), (QByteArrayList{"A 1 alpha", "changed 42 beta", "C 3 gamma"}));
+    QVERIFY(f.fatal.calls.empty());
 }
 
 void TestRecordStore::emptyTable() {
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
-    QVERIFY(makeStore(path));
-
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(path, "t", ""));
+    TableFixture f;
+    QVERIFY(f.open({}));
+    RecordStore& rs = f.rs;
     QCOMPARE(rs.recordCount(), 0);
     QCOMPARE(rs.position(), 0);
     rs.goToLastRecord();
@@ -326,17 +263,13 @@ void TestRecordStore::emptyTable() {
     QVERIFY(rs.addBlankRecord());
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.position(), 0);
-    QVERIFY(dir.fatal.calls.empty());
+    QVERIFY(f.fatal.calls.empty());
 }
 
 void TestRecordStore::addBlankRecordAppendsEmptyRecord() {
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
-    QVERIFY(makeStore(path, {{"A", 1, "alpha"}, {"B", 2, "beta"}}));
-
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(path, "t", ""));
+    TableFixture f;
+    QVERIFY(f.open({{"A", 1, "alpha"}, {"B", 2, "beta"}}));
+    RecordStore& rs = f.rs;
     QVERIFY(rs.deleteRecord());
     QCOMPARE(rs.recordCount(), 2);
     QCOMPARE(rs.read(kTitle).text, Text("A"));
@@ -355,7 +288,7 @@ void TestRecordStore::addBlankRecordAppendsEmptyRecord() {
     QVERIFY(rs.skip());
     QCOMPARE(rs.position(), 1);
     QCOMPARE(rs.read(kBody).text, Text("beta"));
-    QVERIFY(dir.fatal.calls.empty());
+    QVERIFY(f.fatal.calls.empty());
 }
 
 void TestRecordStore::skip_data() {
@@ -385,14 +318,9 @@ void TestRecordStore::skip() {
     QFETCH(bool, accepted);
     QFETCH(int, end);
 
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
-    const std::vector<Row> all = threeRows();
-    QVERIFY(makeStore(path, {all.begin(), all.begin() + count}));
-
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(path, "t", ""));
+    TableFixture f;
+    QVERIFY(f.open(firstRows(count)));
+    RecordStore& rs = f.rs;
     QCOMPARE(rs.recordCount(), count);
     QVERIFY(goTo(rs, start));
 
@@ -413,14 +341,10 @@ void TestRecordStore::readAndWriteOutsideRecords() {
     QFETCH(int, count);
     QFETCH(int, where);
 
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
-    const std::vector<Row> all = threeRows();
-    QVERIFY(makeStore(path, {all.begin(), all.begin() + count}));
-
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(path, "t", ""));
+    const std::vector<Row> rows = firstRows(count);
+    TableFixture f;
+    QVERIFY(f.open(rows));
+    RecordStore& rs = f.rs;
     // Read a record first, so that a value left over from it would show.
     if (count > 0) {
         QCOMPARE(rs.read(kTitle).text, Text("A"));
@@ -436,77 +360,51 @@ void TestRecordStore::readAndWriteOutsideRecords() {
     QVERIFY(!rs.write("Body", FieldValue::ofText("X")));
     QVERIFY(!rs.deleteRecord());
     QCOMPARE(rs.recordCount(), count);
-    QVERIFY(rs.close("t"));
+    QVERIFY(f.reopen());
 
-    QVERIFY(rs.open(path, "t", ""));
     QVERIFY(rs.purge());
-    QCOMPARE(rs.recordCount(), count);
-    for (int i = 0; i < count; ++i) {
-        QVERIFY(goTo(rs, i));
-        QCOMPARE(rs.read(kTitle).text, all[i].title);
-        QCOMPARE(rs.read(kCount).integer, all[i].count);
-        QCOMPARE(rs.read(kBody).text, all[i].body);
-    }
-    QVERIFY(dir.fatal.calls.empty());
+    QCOMPARE(rowsOf(rs), rowTexts(rows));
+    QVERIFY(f.fatal.calls.empty());
 }
 
 void TestRecordStore::purgeRemovesMarkedRecords_data() {
     QTest::addColumn<QList<int>>("marked");
     QTest::addColumn<QByteArrayList>("remaining");
 
-    QTest::newRow("first of three") << QList<int>{0} << QByteArrayList{"B", "C"};
-    QTest::newRow("middle") << QList<int>{1} << QByteArrayList{"A", "C"};
-    QTest::newRow("last two") << QList<int>{1, 2} << QByteArrayList{"A"};
+    QTest::newRow("first of three") << QList<int>{0} << QByteArrayList{"B 2 beta", "C 3 gamma"};
+    QTest::newRow("middle") << QList<int>{1} << QByteArrayList{"A 1 alpha", "C 3 gamma"};
+    QTest::newRow("last two") << QList<int>{1, 2} << QByteArrayList{"A 1 alpha"};
     QTest::newRow("all") << QList<int>{0, 1, 2} << QByteArrayList{};
-    QTest::newRow("none") << QList<int>{} << QByteArrayList{"A", "B", "C"};
+    QTest::newRow("none") << QList<int>{} << rowTexts(threeRows());
 }
 
 void TestRecordStore::purgeRemovesMarkedRecords() {
     QFETCH(QList<int>, marked);
     QFETCH(QByteArrayList, remaining);
 
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
-    QVERIFY(makeStore(path, threeRows()));
-
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(path, "t", ""));
+    TableFixture f;
+    QVERIFY(f.open());
+    RecordStore& rs = f.rs;
     for (int at : marked) {
         QVERIFY(goTo(rs, at));
         QVERIFY(rs.deleteRecord());
     }
     // Marking alone removes nothing.
     QCOMPARE(rs.recordCount(), 3);
-    QCOMPARE(titles(rs), (QByteArrayList{"A", "B", "C"}));
+    QCOMPARE(rowsOf(rs), rowTexts(threeRows()));
 
     QVERIFY(rs.purge());
     QCOMPARE(rs.recordCount(), int(remaining.size()));
-    QCOMPARE(titles(rs), remaining);
-    QVERIFY(rs.close("t"));
-
-    QVERIFY(rs.open(path, "t", ""));
-    QCOMPARE(titles(rs), remaining);
-    // The survivors keep all their fields.
-    const std::vector<Row> all = threeRows();
-    for (int i = 0; i < rs.recordCount(); ++i) {
-        QVERIFY(goTo(rs, i));
-        const Row& row = all[size_t(remaining[i].at(0) - 'A')];
-        QCOMPARE(rs.read(kCount).integer, row.count);
-        QCOMPARE(rs.read(kBody).text, row.body);
-    }
-    QVERIFY(dir.fatal.calls.empty());
+    QCOMPARE(rowsOf(rs), remaining);
+    QVERIFY(f.reopen());
+    QCOMPARE(rowsOf(rs), remaining);
+    QVERIFY(f.fatal.calls.empty());
 }
 
 void TestRecordStore::purgedMemoDoesNotReturn() {
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
-    QVERIFY(makeStore(path, threeRows()));
-
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(path, "t", ""));
-    QVERIFY(goTo(rs, 0));
+    TableFixture f;
+    QVERIFY(f.open());
+    RecordStore& rs = f.rs;
     QVERIFY(rs.deleteRecord());
     rs.goToLastRecord();
     QVERIFY(rs.deleteRecord());
@@ -518,35 +416,27 @@ void TestRecordStore::purgedMemoDoesNotReturn() {
     QCOMPARE(rs.read(kBody).text, Text());
     QVERIFY(rs.addBlankRecord());
     QCOMPARE(rs.read(kBody).text, Text());
+    QVERIFY(f.reopen());
+    QCOMPARE(rowsOf(rs), (QByteArrayList{"B 2 beta", " 0 ", " 0 "}));
     QVERIFY(rs.close("t"));
 
-    QVERIFY(rs.open(path, "t", ""));
-    QCOMPARE(rs.recordCount(), 3);
-    const QByteArrayList bodies{"beta", "", ""};
-    for (int i = 0; i < 3; ++i) {
-        QVERIFY(goTo(rs, i));
-        QCOMPARE(rs.read(kBody).text, bodies[i]);
-    }
-    QVERIFY(rs.close("t"));
-
-    const QByteArray bytes = readFile(path);
+    const QByteArray bytes = readFile(f.file);
     QVERIFY(!bytes.contains("alpha"));
     QVERIFY(!bytes.contains("gamma"));
 }
 
 void TestRecordStore::purgeGivesSpaceBack() {
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
     std::vector<Row> rows;
     for (int i = 0; i < 150; ++i) {
         rows.push_back({Text::number(i), i, Text(10000, char('a' + i % 26))});
     }
-    QVERIFY(makeStore(path, rows));
-    const qint64 fullSize = QFileInfo(path).size();
+    TableFixture f;
+    QVERIFY(f.isValid());
+    QVERIFY(makeStore(f.file, rows));
+    const qint64 fullSize = QFileInfo(f.file).size();
 
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(path, "t", ""));
+    RecordStore& rs = f.rs;
+    QVERIFY(rs.open(f.file, "t", ""));
     for (int i = 1; i < rs.recordCount(); ++i) {
         QVERIFY(goTo(rs, i));
         QVERIFY(rs.deleteRecord());
@@ -554,12 +444,11 @@ void TestRecordStore::purgeGivesSpaceBack() {
     QVERIFY(rs.purge());
     QVERIFY(rs.close("t"));
 
-    const qint64 purgedSize = QFileInfo(path).size();
+    const qint64 purgedSize = QFileInfo(f.file).size();
     QVERIFY2(purgedSize * 4 < fullSize,
              qPrintable(QStringLiteral("%1 -> %2 bytes").arg(fullSize).arg(purgedSize)));
-    QVERIFY(rs.open(path, "t", ""));
-    QCOMPARE(rs.recordCount(), 1);
-    QCOMPARE(rs.read(kBody).text, rows[0].body);
+    QVERIFY(rs.open(f.file, "t", ""));
+    QCOMPARE(rowsOf(rs), rowTexts({rows[0]}));
 }
 
 void TestRecordStore::writeTextCutsToWidth_data() {
@@ -583,56 +472,39 @@ void TestRecordStore::writeTextCutsToWidth() {
     QFETCH(Text, written);
     QFETCH(Text, expected);
 
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
-    QVERIFY(makeStore(path, {{"ZZZZZZZZZZZZZZZZZZZZ", 1, "x"}, {"next", 2, "y"}}));
-
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(path, "t", ""));
+    TableFixture f;
+    QVERIFY(f.open({{"ZZZZZZZZZZZZZZZZZZZZ", 1, "x"}, {"next", 2, "y"}}));
+    RecordStore& rs = f.rs;
     // Over a full-width earlier value, so that leftovers of it would show.
     QCOMPARE(rs.read(kTitle).text, Text("ZZZZZZZZZZZZZZZZZZZZ"));
     QVERIFY(rs.write("Title", FieldValue::ofText(written)));
     QCOMPARE(rs.read(kTitle).text, expected);
-    QVERIFY(rs.close("t"));
-
-    QVERIFY(rs.open(path, "t", ""));
-    QCOMPARE(rs.read(kTitle).text, expected);
-    QVERIFY(rs.skip());
-    QCOMPARE(rs.read(kTitle).text, Text("next"));
-    QVERIFY(dir.fatal.calls.empty());
+    QVERIFY(f.reopen());
+    QCOMPARE(titles(rs), (QByteArrayList{expected, "next"}));
+    QVERIFY(f.fatal.calls.empty());
 }
 
 void TestRecordStore::memoKeepsBytesExactly() {
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
-    QVERIFY(makeStore(path, {{"A", 1, "short"}, {"B", 2, "other"}}));
-
     Text memo;
     for (int i = 0; memo.size() < 6000; ++i) {
         memo += gbk("第") + Text::number(i) + gbk("行：今天天气很好。") + "\r\n";
     }
     memo += "\r\n\r\n  end without a line break";
 
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(path, "t", ""));
+    TableFixture f;
+    QVERIFY(f.open({{"A", 1, "short"}, {"B", 2, "other"}}));
+    RecordStore& rs = f.rs;
     QVERIFY(rs.write("Body", FieldValue::ofText(memo)));
     QCOMPARE(rs.read(kBody).text, memo);
-    QVERIFY(rs.close("t"));
+    QVERIFY(f.reopen());
+    QCOMPARE(rowsOf(rs), rowTexts({{"A", 1, memo}, {"B", 2, "other"}}));
 
-    QVERIFY(rs.open(path, "t", ""));
-    QCOMPARE(rs.read(kBody).text, memo);
-    QVERIFY(rs.skip());
-    QCOMPARE(rs.read(kBody).text, Text("other"));
     // A shorter memo replaces a longer one whole.
     QVERIFY(goTo(rs, 0));
     QVERIFY(rs.write("Body", FieldValue::ofText("\r\n")));
-    QVERIFY(rs.close("t"));
-
-    QVERIFY(rs.open(path, "t", ""));
+    QVERIFY(f.reopen());
     QCOMPARE(rs.read(kBody).text, Text("\r\n"));
-    QVERIFY(dir.fatal.calls.empty());
+    QVERIFY(f.fatal.calls.empty());
 }
 
 void TestRecordStore::writeNumbers_data() {
@@ -664,50 +536,43 @@ void TestRecordStore::writeNumbers() {
     QFETCH(FieldValue, written);
     QFETCH(qint64, expected);
 
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("n.edb"));
+    TableFixture f;
+    QVERIFY(f.isValid());
     QVERIFY(RecordStore::create(
-        path,
+        f.file,
         {{"b", FieldKind::Byte, 0}, {"s", FieldKind::Short, 0}, {"i", FieldKind::Integer, 0}}));
     const int number = field == "b" ? 1 : field == "s" ? 2 : 3;
 
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(path, "n", ""));
+    RecordStore& rs = f.rs;
+    QVERIFY(rs.open(f.file, "t", ""));
     QVERIFY(rs.addBlankRecord());
     QCOMPARE(rs.read(number).integer, 0);
     QVERIFY(rs.write(field, written));
     QCOMPARE(rs.read(number).integer, expected);
-    QVERIFY(rs.close("n"));
-
-    QVERIFY(rs.open(path, "n", ""));
-    QCOMPARE(rs.read(number).integer, expected);
+    QVERIFY(f.reopen());
     for (int other = 1; other <= 3; ++other) {
-        if (other != number) {
-            QCOMPARE(rs.read(other).integer, 0);
-        }
+        QCOMPARE(rs.read(other).integer, other == number ? expected : 0);
     }
-    QVERIFY(dir.fatal.calls.empty());
+    QVERIFY(f.fatal.calls.empty());
 }
 
 void TestRecordStore::writeRefusals() {
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
-    QVERIFY(makeStore(path, {{"A", 7, "alpha"}}));
+    TableFixture f;
+    QVERIFY(f.isValid());
+    QVERIFY(makeStore(f.file, {{"A", 7, "alpha"}}));
 
-    RecordStore rs(dir.fatal.handler());
+    RecordStore& rs = f.rs;
     QVERIFY2(!rs.write("Count", FieldValue::ofInteger(1)), "no table is current yet");
 
-    QVERIFY(rs.open(path, "t", ""));
+    QVERIFY(rs.open(f.file, "t", ""));
     QVERIFY(!rs.write("Count", FieldValue::ofText("12")));
     QCOMPARE(rs.read(kCount).integer, 7);
     QVERIFY(rs.close("t"));
     QVERIFY2(!rs.write("Count", FieldValue::ofInteger(1)), "the current table was closed");
 
-    QVERIFY(rs.open(path, "t", ""));
+    QVERIFY(rs.open(f.file, "t", ""));
     QCOMPARE(rs.read(kCount).integer, 7);
-    QVERIFY(dir.fatal.calls.empty());
+    QVERIFY(f.fatal.calls.empty());
 }
 
 void TestRecordStore::fieldNamesMatchIgnoringCase_data() {
@@ -727,36 +592,31 @@ void TestRecordStore::fieldNamesMatchIgnoringCase() {
     QFETCH(Text, name);
     QFETCH(int, number);
 
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
-    QVERIFY(RecordStore::create(path, {{"Title", FieldKind::Text, 20},
-                                       {gbk("正文"), FieldKind::Memo, 0},
-                                       {"\x81\x41", FieldKind::Text, 20},
-                                       {"\x81\x61", FieldKind::Text, 20}}));
+    TableFixture f;
+    QVERIFY(f.isValid());
+    QVERIFY(RecordStore::create(f.file, {{"Title", FieldKind::Text, 20},
+                                         {gbk("正文"), FieldKind::Memo, 0},
+                                         {"\x81\x41", FieldKind::Text, 20},
+                                         {"\x81\x61", FieldKind::Text, 20}}));
 
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(path, "t", ""));
+    RecordStore& rs = f.rs;
+    QVERIFY(rs.open(f.file, "t", ""));
     QVERIFY(rs.addBlankRecord());
     QVERIFY(rs.write(name, FieldValue::ofText("hit")));
     for (int i = 1; i <= 4; ++i) {
         QCOMPARE(rs.read(i).text, i == number ? Text("hit") : Text());
     }
-    QVERIFY(dir.fatal.calls.empty());
+    QVERIFY(f.fatal.calls.empty());
 }
 
 void TestRecordStore::manyRecordsReadAfterWritesAndPurge() {
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
     std::vector<Row> rows;
     for (int i = 0; i < 700; ++i) {
         rows.push_back({"r" + Text::number(i), i, "m" + Text::number(i)});
     }
-    QVERIFY(makeStore(path, rows));
-
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(path, "t", ""));
+    TableFixture f;
+    QVERIFY(f.open(rows));
+    RecordStore& rs = f.rs;
     const auto check = [&rs](const std::vector<Row>& expected) {
         QCOMPARE(rs.recordCount(), int(expected.size()));
         const int n = int(expected.size());
@@ -823,10 +683,9 @@ void TestRecordStore::manyRecordsReadAfterWritesAndPurge() {
     if (QTest::currentTestFailed()) {
         return;
     }
-    QVERIFY(rs.close("t"));
-    QVERIFY(rs.open(path, "t", ""));
+    QVERIFY(f.reopen());
     check(kept);
-    QVERIFY(dir.fatal.calls.empty());
+    QVERIFY(f.fatal.calls.empty());
 }
 
 namespace {
@@ -851,19 +710,14 @@ void TestRecordStore::fatalErrors() {
     QFETCH(QByteArray, message);
     const auto what = FatalCase(which);
 
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
-    QVERIFY(makeStore(path, {{"A", 7, "alpha"}}));
-
-    RecordStore rs(dir.fatal.handler());
-    if (what != FatalCase::ReadNoTable) {
-        QVERIFY(rs.open(path, "t", ""));
-    }
+    TableFixture f;
+    QVERIFY(f.open({{"A", 7, "alpha"}}));
+    RecordStore fresh(f.fatal.handler());
+    RecordStore& rs = what == FatalCase::ReadNoTable ? fresh : f.rs;
     if (what == FatalCase::ReadAfterClose) {
         QVERIFY(rs.close("t"));
     }
-    QVERIFY(dir.fatal.calls.empty());
+    QVERIFY(f.fatal.calls.empty());
 
     if (what == FatalCase::WriteUnknown) {
         QVERIFY(!rs.write("Titel", FieldValue::ofText("x")));
@@ -876,75 +730,65 @@ void TestRecordStore::fatalErrors() {
         QCOMPARE(value.text, Text());
         QCOMPARE(value.integer, 0);
     }
-    QCOMPARE(dir.fatal.calls.size(), size_t(1));
-    QCOMPARE(dir.fatal.calls[0].first, 0);
-    QCOMPARE(dir.fatal.calls[0].second, gbk(message.constData()));
+    QCOMPARE(f.fatal.calls.size(), size_t(1));
+    QCOMPARE(f.fatal.calls[0].first, 0);
+    QCOMPARE(f.fatal.calls[0].second, gbk(message.constData()));
 }
 
-void TestRecordStore::closeCommits() {
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
-    QVERIFY(makeStore(path, threeRows()));
+void TestRecordStore::closeKeepsAndRollbackDrops_data() {
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<Text>("password");
+    QTest::addColumn<QByteArrayList>("rows");
 
-    {
-        RecordStore rs(dir.fatal.handler());
-        QVERIFY(rs.open(path, "t", ""));
-        QVERIFY(rs.write("Title", FieldValue::ofText("first")));
-        QVERIFY(rs.addBlankRecord());
-        QVERIFY(writeRow(rs, {gbk("新的"), 44, gbk("正文\r\n")}));
-        QVERIFY(rs.close("t"));
-    }
-    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("t.edb")});
-
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(path, "t", ""));
-    QCOMPARE(titles(rs), (QByteArrayList{"first", "B", "C", gbk("新的")}));
-    QCOMPARE(rs.read(kCount).integer, 44);
-    QCOMPARE(rs.read(kBody).text, gbk("正文\r\n"));
-    QVERIFY(dir.fatal.calls.empty());
+    QTest::newRow("close keeps the work")
+        << true << Text("pw")
+        << QByteArrayList{"first 1 alpha", "C 3 gamma", gbk("新的 44 正文\r\n")};
+    QTest::newRow("rollback drops it") << false << Text() << rowTexts(threeRows());
 }
 
-void TestRecordStore::rollbackDropsTheWork() {
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
-    QVERIFY(makeStore(path, threeRows()));
-    const auto before = snapshot(dir.path());
+void TestRecordStore::closeKeepsAndRollbackDrops() {
+    QFETCH(bool, keep);
+    QFETCH(Text, password);
+    QFETCH(QByteArrayList, rows);
 
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(path, "t", ""));
-    QVERIFY(rs.write("Title", FieldValue::ofText("changed")));
+    TableFixture f;
+    QVERIFY(f.open());
+    const auto before = snapshot(f.path());
+    RecordStore& rs = f.rs;
+    QVERIFY(rs.write("Title", FieldValue::ofText("first")));
+    QVERIFY(goTo(rs, 1));
     QVERIFY(rs.deleteRecord());
     QVERIFY(rs.purge());
     QVERIFY(rs.addBlankRecord());
-    QVERIFY(writeRow(rs, {"new", 4, "delta"}));
+    QVERIFY(writeRow(rs, {gbk("新的"), 44, gbk("正文\r\n")}));
     QVERIFY(rs.setPassword("pw"));
-    rs.rollback("T");
+    if (keep) {
+        QVERIFY(rs.close("t"));
+    } else {
+        rs.rollback("T");
+        QCOMPARE(snapshot(f.path()), before);
+        rs.rollback("t"); // no longer open: nothing happens
+    }
     QCOMPARE(rs.recordCount(), 0);
     QVERIFY(!rs.setCurrent("t"));
-    rs.rollback("t");
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(filesIn(f.path()), QStringList{QStringLiteral("t.edb")});
 
-    QVERIFY(rs.open(path, "t", ""));
-    QCOMPARE(titles(rs), (QByteArrayList{"A", "B", "C"}));
-    QVERIFY(dir.fatal.calls.empty());
+    QVERIFY(rs.open(f.file, "t", password));
+    QCOMPARE(rowsOf(rs), rows);
+    QVERIFY(f.fatal.calls.empty());
 }
 
 void TestRecordStore::closeUnknownAliasAndCurrent() {
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.path(QStringLiteral("t.edb"));
-    QVERIFY(makeStore(path, threeRows()));
-
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(path, "t", ""));
+    TableFixture f;
+    QVERIFY(f.open());
+    RecordStore& rs = f.rs;
     QVERIFY(rs.skip());
     rs.close("other");
+    rs.rollback("other");
     QCOMPARE(rs.recordCount(), 3);
     QCOMPARE(rs.position(), 1);
     QCOMPARE(rs.read(kTitle).text, Text("B"));
-    QVERIFY(dir.fatal.calls.empty());
+    QVERIFY(f.fatal.calls.empty());
 
     QVERIFY(rs.close("t"));
     QCOMPARE(rs.recordCount(), 0);
@@ -952,29 +796,26 @@ void TestRecordStore::closeUnknownAliasAndCurrent() {
     QVERIFY(!rs.addBlankRecord());
     QVERIFY(!rs.setCurrent("t"));
     QCOMPARE(rs.read(kTitle).text, Text());
-    QCOMPARE(dir.fatal.calls.size(), size_t(1));
-    QCOMPARE(dir.fatal.calls[0].second, gbk("未指定当前数据库或者指定数据库未打开"));
+    QCOMPARE(f.fatal.calls.size(), size_t(1));
+    QCOMPARE(f.fatal.calls[0].second, gbk("未指定当前数据库或者指定数据库未打开"));
 
     // The alias is free again.
-    QVERIFY(rs.open(path, "t", ""));
+    QVERIFY(rs.open(f.file, "t", ""));
     QCOMPARE(rs.recordCount(), 3);
 }
 
 void TestRecordStore::setCurrentSwitchesTables() {
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString a = dir.path(QStringLiteral("a.edb"));
-    const QString b = dir.path(QStringLiteral("b.edb"));
-    QVERIFY(makeStore(a, threeRows()));
+    TableFixture f;
+    QVERIFY(f.open());
+    const QString b = f.path(QStringLiteral("b.edb"));
     QVERIFY(makeStore(b, {{"only", 9, "b"}}));
 
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(a, "a", ""));
+    RecordStore& rs = f.rs;
     QVERIFY(rs.open(b, "b", ""));
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.read(kTitle).text, Text("only"));
 
-    QVERIFY(rs.setCurrent("a"));
+    QVERIFY(rs.setCurrent("t"));
     QCOMPARE(rs.recordCount(), 3);
     QVERIFY(goTo(rs, 2));
     QCOMPARE(rs.read(kTitle).text, Text("C"));
@@ -988,47 +829,42 @@ void TestRecordStore::setCurrentSwitchesTables() {
     QVERIFY(rs.addBlankRecord());
 
     // Closing the table that is not current leaves the current one alone.
-    QVERIFY(rs.close("a"));
+    QVERIFY(rs.close("t"));
     QCOMPARE(rs.recordCount(), 2);
-    QVERIFY(!rs.setCurrent("a"));
+    QVERIFY(!rs.setCurrent("t"));
     QVERIFY(rs.close("b"));
 
-    QVERIFY(rs.open(a, "a", ""));
-    QCOMPARE(titles(rs), (QByteArrayList{"A", "B", "C"}));
-    QCOMPARE(rs.read(kCount).integer, 30);
+    QVERIFY(rs.open(f.file, "t", ""));
+    QCOMPARE(rowsOf(rs), (QByteArrayList{"A 1 alpha", "B 2 beta", "C 30 gamma"}));
     QVERIFY(rs.open(b, "b", ""));
     QCOMPARE(rs.recordCount(), 2);
-    QVERIFY(dir.fatal.calls.empty());
+    QVERIFY(f.fatal.calls.empty());
 }
 
 void TestRecordStore::destroyingSessionCommitsAndReleases() {
-    TempDir dir;
-    QVERIFY(dir.isValid());
-    const QString a = dir.path(QStringLiteral("a.edb"));
-    const QString b = dir.path(QStringLiteral("b.edb"));
-    QVERIFY(makeStore(a, threeRows()));
+    TableFixture f;
+    QVERIFY(f.isValid());
+    const QString b = f.path(QStringLiteral("b.edb"));
+    QVERIFY(makeStore(f.file, threeRows()));
     QVERIFY(makeStore(b));
 
     {
-        RecordStore rs(dir.fatal.handler());
-        QVERIFY(rs.open(a, "a", ""));
+        RecordStore rs(f.fatal.handler());
+        QVERIFY(rs.open(f.file, "t", ""));
         QVERIFY(rs.deleteRecord());
         QVERIFY(rs.purge());
         QVERIFY(rs.open(b, "b", ""));
         QVERIFY(rs.addBlankRecord());
         QVERIFY(writeRow(rs, {"kept", 5, "kept too"}));
     }
-    QCOMPARE(filesIn(dir.path()), (QStringList{QStringLiteral("a.edb"), QStringLiteral("b.edb")}));
+    QCOMPARE(filesIn(f.path()), (QStringList{QStringLiteral("b.edb"), QStringLiteral("t.edb")}));
 
-    RecordStore rs(dir.fatal.handler());
-    QVERIFY(rs.open(a, "a", ""));
+    RecordStore& rs = f.rs;
+    QVERIFY(rs.open(f.file, "t", ""));
     QCOMPARE(titles(rs), (QByteArrayList{"B", "C"}));
     QVERIFY(rs.open(b, "b", ""));
-    QCOMPARE(rs.recordCount(), 1);
-    QCOMPARE(rs.read(kTitle).text, Text("kept"));
-    QCOMPARE(rs.read(kCount).integer, 5);
-    QCOMPARE(rs.read(kBody).text, Text("kept too"));
-    QVERIFY(dir.fatal.calls.empty());
+    QCOMPARE(rowsOf(rs), QByteArrayList{"kept 5 kept too"});
+    QVERIFY(f.fatal.calls.empty());
 }
 
 QTEST_GUILESS_MAIN(TestRecordStore)

@@ -1,3 +1,4 @@
+#include "record_rows.h"
 #include "record_store.h"
 #include "test_support.h"
 
@@ -13,23 +14,10 @@
 #include <vector>
 
 using namespace wendlow;
-using wendlow::test::filesIn;
-using wendlow::test::readFile;
-using wendlow::test::snapshot;
-using wendlow::test::TempDir;
-using wendlow::test::writeFile;
+using namespace wendlow::test;
+using namespace wendlow::test::records;
 
 namespace {
-
-constexpr int kTitle = 1;
-constexpr int kCount = 2;
-constexpr int kBody = 3;
-
-std::vector<FieldSpec> diaryFields() {
-    return {{"Title", FieldKind::Text, 20},
-            {"Count", FieldKind::Integer, 0},
-            {"Body", FieldKind::Memo, 0}};
-}
 
 Text bodyOf(int i, int size) {
     Text body = "body " + Text::number(i) + "\r\n";
@@ -39,19 +27,17 @@ Text bodyOf(int i, int size) {
     return body.left(size);
 }
 
-// A committed store of `count` records: title "r<i>", count i, a memo of `memoSize` bytes.
-bool makeStore(const QString& path, int count, int memoSize) {
-    if (!RecordStore::create(path, diaryFields())) {
-        return false;
+// `count` records: title "r<i>", count i, a memo of `memoSize` bytes.
+std::vector<Row> numberedRows(int count, int memoSize) {
+    std::vector<Row> rows;
+    for (int i = 0; i < count; ++i) {
+        rows.push_back({"r" + Text::number(i), i, bodyOf(i, memoSize)});
     }
-    RecordStore rs(nullptr);
-    bool ok = rs.open(path, "maker", "");
-    for (int i = 0; ok && i < count; ++i) {
-        ok = rs.addBlankRecord() && rs.write("Title", FieldValue::ofText("r" + Text::number(i))) &&
-             rs.write("Count", FieldValue::ofInteger(i)) &&
-             rs.write("Body", FieldValue::ofText(bodyOf(i, memoSize)));
-    }
-    return rs.close("maker") && ok;
+    return rows;
+}
+
+bool makeNumberedStore(const QString& path, int count, int memoSize) {
+    return makeStore(path, numberedRows(count, memoSize));
 }
 
 // Runs SQL on a file through a plain connection, as another program would.
@@ -93,7 +79,7 @@ bool makeDamaged(Damage damage, const QString& path) {
     case Damage::Empty:
         return writeFile(path, {});
     case Damage::HeaderThenGarbage: {
-        if (!makeStore(path, 20, 100)) {
+        if (!makeNumberedStore(path, 20, 100)) {
             return false;
         }
         const QByteArray bytes = readFile(path);
@@ -107,22 +93,22 @@ bool makeDamaged(Damage damage, const QString& path) {
                              "INSERT INTO wendlow_meta VALUES('format', 'wendlow-records-1');"
                              "INSERT INTO wendlow_meta VALUES('password', '');");
     case Damage::MarkerAltered:
-        return makeStore(path, 3, 10) &&
+        return makeNumberedStore(path, 3, 10) &&
                execSql(path, "UPDATE wendlow_meta SET value = 'wendlow-records-0'"
                              " WHERE key = 'format'");
     case Damage::MarkerMissing:
-        return makeStore(path, 3, 10) &&
+        return makeNumberedStore(path, 3, 10) &&
                execSql(path, "DELETE FROM wendlow_meta WHERE key = 'format'");
     case Damage::NoFields:
-        return makeStore(path, 3, 10) && execSql(path, "DELETE FROM wendlow_fields");
+        return makeNumberedStore(path, 3, 10) && execSql(path, "DELETE FROM wendlow_fields");
     case Damage::UnknownFieldKind:
-        return makeStore(path, 3, 10) &&
+        return makeNumberedStore(path, 3, 10) &&
                execSql(path, "UPDATE wendlow_fields SET kind = 99 WHERE no = 2");
     case Damage::ColumnMissing:
-        return makeStore(path, 3, 10) &&
+        return makeNumberedStore(path, 3, 10) &&
                execSql(path, "ALTER TABLE wendlow_records DROP COLUMN f2");
     case Damage::MemoTableMissing:
-        return makeStore(path, 3, 10) && execSql(path, "DROP TABLE wendlow_memo_3");
+        return makeNumberedStore(path, 3, 10) && execSql(path, "DROP TABLE wendlow_memo_3");
     }
     return false;
 }
@@ -131,7 +117,7 @@ bool makeDamaged(Damage damage, const QString& path) {
 // file with some of the changes already in it, and its hot journal. Returns the bytes the file
 // had before the transaction, or nothing when the writer did not reach the file.
 QByteArray makeCrashedCopy(const QString& live, const QString& copy) {
-    if (!makeStore(live, 200, 3000)) {
+    if (!makeNumberedStore(live, 200, 3000)) {
         return {};
     }
     const QByteArray before = readFile(live);
@@ -195,7 +181,7 @@ void TestRecordStoreDamage::damagedFileIsNotOpened() {
     QVERIFY(dir.isValid());
     const QString good = dir.path(QStringLiteral("good.edb"));
     const QString path = dir.path(QStringLiteral("t.edb"));
-    QVERIFY(makeStore(good, 2, 10));
+    QVERIFY(makeNumberedStore(good, 2, 10));
     QVERIFY(makeDamaged(damage, path));
     const auto before = snapshot(dir.path());
 
@@ -221,7 +207,7 @@ void TestRecordStoreDamage::truncatedStore() {
     TempDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.path(QStringLiteral("t.edb"));
-    QVERIFY(makeStore(path, 3000, 300));
+    QVERIFY(makeNumberedStore(path, 3000, 300));
     const QByteArray whole = readFile(path);
     QVERIFY(writeFile(path, whole.left(whole.size() / 2)));
     const auto before = snapshot(dir.path());
@@ -252,14 +238,7 @@ void TestRecordStoreDamage::leftoverJournalIsRolledBack() {
 
     RecordStore rs(dir.fatal.handler());
     QVERIFY(rs.open(path, "t", ""));
-    QCOMPARE(rs.recordCount(), 200);
-    for (int i : {0, 1, 199}) {
-        rs.skip(i - rs.position());
-        QCOMPARE(rs.position(), i);
-        QCOMPARE(rs.read(kTitle).text, "r" + Text::number(i));
-        QCOMPARE(rs.read(kCount).integer, i);
-        QCOMPARE(rs.read(kBody).text, bodyOf(i, 3000));
-    }
+    QCOMPARE(rowsOf(rs), rowTexts(numberedRows(200, 3000)));
     QVERIFY(rs.close("t"));
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
     QCOMPARE(readFile(path), before);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mail_accounts.h"
-#include "record_store.h"
+#include "table_session.h"
 
 #include <vector>
 
@@ -10,18 +10,13 @@ namespace wendlow::test {
 // Every record of the mail account file, read past the code under test, so that a test sees
 // what was really appended.
 inline std::vector<MailAccount> storedMailRecords(const QString& file) {
-    const Text alias("em");
+    TableSession<AccountField> table(nullptr, file);
     std::vector<MailAccount> out;
-    RecordStore store(nullptr);
-    if (!store.open(file, alias, gbk("晴空又LanQiao580"))) {
-        return out;
+    for (int i = table.count(); i > 0; --i) {
+        out.push_back(
+            {table.readText(AccountField::Account), table.readText(AccountField::Password)});
+        table.next();
     }
-    const int count = store.recordCount();
-    for (int i = 0; i < count; ++i) {
-        out.push_back({store.read(1).text, store.read(2).text});
-        store.skip();
-    }
-    store.close(alias);
     return out;
 }
 
