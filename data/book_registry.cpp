@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cmath>
-
 namespace wendlow {
 
 namespace {

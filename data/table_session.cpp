@@ -70,10 +70,6 @@ void TableSessionBase::reportMismatch(int code, const char* message) {
     mismatchReported_ = true;
 }
 
-FieldValue TableSessionBase::read(int number) {
-    return store_.read(number);
-}
-
 Text TableSessionBase::readText(int number) {
     if (mismatchReported_) {
         return {};

@@ -51,7 +51,6 @@ class TableSessionBase {
   protected:
     TableSessionBase(FatalErrorHandler fatal, const TableLayout& layout, const QString& path);
 
-    FieldValue read(int number);
     Text readText(int number);
     // A number of any numeric kind as 32 bits: bytes unsigned, shorts sign-extended, wider
     // integers by their low 32 bits, reals truncated toward zero.
@@ -80,7 +79,6 @@ template <typename Field> class TableSession : public TableSessionBase {
     TableSession(FatalErrorHandler fatal, const QString& path)
         : TableSessionBase(std::move(fatal), layoutOf(Field{}), path) {}
 
-    FieldValue read(Field field) { return TableSessionBase::read(number(field)); }
     Text readText(Field field) { return TableSessionBase::readText(number(field)); }
     qint32 readInt32(Field field) { return TableSessionBase::readInt32(number(field)); }
     std::vector<Text> readTextColumn(Field field) {

@@ -17,9 +17,15 @@ enum class FieldKind : int {
     Memo = 12,
 };
 
-bool isNumericKind(FieldKind kind);
-bool isTextKind(FieldKind kind);
-bool isRealKind(FieldKind kind);
+inline bool isTextKind(FieldKind kind) {
+    return kind == FieldKind::Text || kind == FieldKind::Memo;
+}
+inline bool isNumericKind(FieldKind kind) {
+    return !isTextKind(kind);
+}
+inline bool isRealKind(FieldKind kind) {
+    return kind == FieldKind::Float || kind == FieldKind::Double;
+}
 
 struct FieldSpec {
     Text name; // at most 16 bytes, unique ignoring case

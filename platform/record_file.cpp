@@ -111,16 +111,6 @@ bool writeEmptyFile(const QString& temp, const std::vector<FieldSpec>& fields) {
 
 } // namespace
 
-bool isNumericKind(FieldKind kind) {
-    return !isTextKind(kind);
-}
-bool isTextKind(FieldKind kind) {
-    return kind == FieldKind::Text || kind == FieldKind::Memo;
-}
-bool isRealKind(FieldKind kind) {
-    return kind == FieldKind::Float || kind == FieldKind::Double;
-}
-
 bool RecordFile::create(const QString& path, const std::vector<FieldSpec>& fields) {
     if (!record_schema::isValidFieldList(fields)) {
         return false;
