@@ -9,9 +9,8 @@
 #include "new_book_window.h"
 #include "open_book_window.h"
 #include "past_entries_window.h"
+#include "program_settings.h"
 #include "send_mail_window.h"
-#include "settings.h"
-#include "settings_keys.h"
 #include "version_check_window.h"
 #include "welcome_window.h"
 
@@ -19,8 +18,6 @@
 #include <QDir>
 
 namespace wendlow {
-
-namespace keys = settings_keys;
 
 Application::Application(const QString& programDir, Seams seams, FatalErrorHandler fatal)
     : seams_(seams), data_{programDir, std::move(fatal), &seams.clock} {
@@ -107,8 +104,8 @@ void Application::prepareMainWindow() {
     }
     registryUsable_ = checkRegistry();
     loadCurrentBook();
-    if (state_.welcomeDone != 1 && readSetting(keys::infIniPath(data_), keys::section(),
-                                               keys::welcomeHidden()) != keys::flagTrue()) {
+    ProgramSettings settings(data_);
+    if (state_.welcomeDone != 1 && !settings.welcomeHidden()) {
         loadWelcome(false);
     }
     main_->setDateToNow();
@@ -117,8 +114,8 @@ void Application::prepareMainWindow() {
         state_.holidayDays = 1;
     }
     loadPastEntries(false);
-    writeSetting(keys::infIniPath(data_), keys::section(), keys::version(), keys::localVersion());
-    const Text version = readSetting(keys::infIniPath(data_), keys::section(), keys::version());
+    settings.writeLocalVersion();
+    const Text version = settings.version();
     const Text caption = "WendlowV" + version + "  " + state_.ownerName + gbk(" 的 ") +
                          state_.bookName + "  " + Text::number(state_.holidayDays) + gbk("天假期");
     main_->setWindowTitle(toUnicode(caption));

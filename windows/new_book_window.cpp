@@ -5,8 +5,7 @@
 #include "byte_limit.h"
 #include "diary_store.h"
 #include "picture_button.h"
-#include "settings.h"
-#include "settings_keys.h"
+#include "program_settings.h"
 #include "widgets.h"
 
 #include <QCheckBox>
@@ -16,8 +15,6 @@
 #include <QPlainTextEdit>
 
 namespace wendlow {
-
-namespace keys = settings_keys;
 
 Text unsafeBookNameMessage() {
     return gbk("这个名字不能用作日记本的名字：名字里不能有 / \\ : * ? \" < > | 这些符号，"
@@ -70,8 +67,7 @@ NewBookWindow::NewBookWindow(Services services)
     // Toggled, not clicked: assistive tools change the box without a click.
     connect(rememberName_, &QCheckBox::toggled, this, [this](bool checked) {
         if (checked) {
-            writeSetting(keys::dateIniPath(services_.data), keys::section(), keys::rememberName(),
-                         keys::flagTrue());
+            ProgramSettings(services_.data).setRememberName(true);
         }
     });
     connect(clear, &PictureButton::clicked, this, &NewBookWindow::clearAll);
@@ -92,8 +88,7 @@ void NewBookWindow::created() {
     } else {
         registry.createRegistry();
     }
-    const Text remembered =
-        readSetting(keys::dateIniPath(services_.data), keys::section(), keys::ownerName());
+    const Text remembered = ProgramSettings(services_.data).rememberedOwner();
     if (!remembered.isEmpty()) {
         owner_->addItem(toUnicode(remembered));
         days_->setCurrentIndex(0);
@@ -157,8 +152,7 @@ void NewBookWindow::clearAll() {
 
 void NewBookWindow::willBeDestroyed() {
     if (services_.state.bookCreated == 0) {
-        writeSetting(keys::dateIniPath(services_.data), keys::section(), keys::ownerName(),
-                     fromUnicode(owner_->currentText()));
+        ProgramSettings(services_.data).setRememberedOwner(fromUnicode(owner_->currentText()));
     }
 }
 

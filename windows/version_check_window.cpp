@@ -2,8 +2,7 @@
 
 #include "credits.h"
 #include "http_client.h"
-#include "settings.h"
-#include "settings_keys.h"
+#include "program_settings.h"
 #include "widgets.h"
 
 #include <QApplication>
@@ -11,8 +10,6 @@
 #include <QLineEdit>
 
 namespace wendlow {
-
-namespace keys = settings_keys;
 
 VersionCheckWindow::VersionCheckWindow(Services services)
     : FixedWindow(QStringLiteral("窗口_在线升级"), QStringLiteral("在线升级"), QSize(285, 202),
@@ -48,8 +45,7 @@ void VersionCheckWindow::created() {
     }
     const qsizetype zero = body.indexOf('\0');
     services_.state.remoteVersion = zero < 0 ? body : body.left(zero);
-    services_.state.localVersion =
-        readSetting(keys::infIniPath(services_.data), keys::section(), keys::version());
+    services_.state.localVersion = ProgramSettings(services_.data).version();
     remote_->setText(toUnicode("WendlowV" + services_.state.remoteVersion));
     local_->setText(toUnicode("WendlowV" + services_.state.localVersion));
     verdict_->setText(

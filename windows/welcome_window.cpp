@@ -1,8 +1,7 @@
 #include "welcome_window.h"
 
 #include "picture_button.h"
-#include "settings.h"
-#include "settings_keys.h"
+#include "program_settings.h"
 #include "widgets.h"
 
 #include <QCheckBox>
@@ -10,8 +9,6 @@
 #include <QSignalBlocker>
 
 namespace wendlow {
-
-namespace keys = settings_keys;
 
 WelcomeWindow::WelcomeWindow(Services services)
     : FixedWindow(QStringLiteral("窗口_欢迎"), QStringLiteral("欢迎来到Wendlow"), QSize(316, 243),
@@ -57,21 +54,18 @@ WelcomeWindow::WelcomeWindow(Services services)
     connect(newBook, &PictureButton::clicked, this, &WelcomeWindow::newBook);
     connect(update, &PictureButton::clicked, this, [this] { services_.host.loadVersionCheck(); });
     // Toggled, not clicked: assistive tools change the box without a click.
-    connect(hideAtStart_, &QCheckBox::toggled, this, [this](bool checked) {
-        writeSetting(keys::infIniPath(services_.data), keys::section(), keys::welcomeHidden(),
-                     checked ? keys::flagTrue() : keys::flagFalse());
-    });
+    connect(hideAtStart_, &QCheckBox::toggled, this,
+            [this](bool checked) { ProgramSettings(services_.data).setWelcomeHidden(checked); });
 }
 
 void WelcomeWindow::created() {
     setFocus(Qt::OtherFocusReason);
-    const QString ini = keys::infIniPath(services_.data);
+    const ProgramSettings settings(services_.data);
     {
         const QSignalBlocker quiet(hideAtStart_);
-        hideAtStart_->setChecked(readSetting(ini, keys::section(), keys::welcomeHidden()) ==
-                                 keys::flagTrue());
+        hideAtStart_->setChecked(settings.welcomeHidden());
     }
-    const Text version = readSetting(ini, keys::section(), keys::version());
+    const Text version = settings.version();
     versionLabel_->setText(
         toUnicode(gbk("欢迎你使用[WendlowV") + version + gbk("]，在这里，你可以：")));
 }

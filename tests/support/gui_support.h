@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "counting_sink.h"
+#include "settings.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -100,6 +101,20 @@ class ProgramFixture {
     QTemporaryDir dir_;
     std::unique_ptr<Application> app_;
 };
+
+// A value of a settings file ("Inf.ini" or "Date.ini") as the file holds it, read past the
+// program; empty when the file or the key is missing.
+inline Text storedSetting(const ProgramFixture& f, const char* file, const char* key) {
+    return readSetting(f.path(QStringLiteral("DATEINI/") + QLatin1String(file)), "Infor", key);
+}
+
+// Writes a value into a settings file past the program, making DATEINI as needed.
+inline bool storeSetting(const ProgramFixture& f, const char* file, const char* key,
+                         const Text& value) {
+    return QDir().mkpath(f.path(QStringLiteral("DATEINI"))) &&
+           writeSetting(f.path(QStringLiteral("DATEINI/") + QLatin1String(file)), "Infor", key,
+                        value);
+}
 
 // Runs `action` once `ready` holds, polling from the event loop; for answering a modal window
 // from inside its own loop. Gives up after `timeoutMs`.

@@ -4,8 +4,6 @@
 #include "main_window.h"
 #include "new_book_window.h"
 #include "past_entries_window.h"
-#include "settings.h"
-#include "settings_keys.h"
 
 #include "gui_support.h"
 
@@ -22,8 +20,6 @@
 
 using namespace wendlow;
 using namespace wendlow::test;
-
-namespace keys = wendlow::settings_keys;
 
 namespace {
 
@@ -43,9 +39,7 @@ QStringList names(std::initializer_list<const char*> utf8) {
 // these titles.
 std::unique_ptr<ProgramFixture> startWith(std::initializer_list<const char*> titles = {}) {
     auto f = std::make_unique<ProgramFixture>();
-    if (!QDir().mkpath(f->path(QStringLiteral("DATEINI"))) ||
-        !writeSetting(keys::infIniPath(f->context()), keys::section(), keys::welcomeHidden(),
-                      keys::flagTrue())) {
+    if (!storeSetting(*f, "Inf.ini", "xuanzhong", gbk("真"))) {
         return nullptr;
     }
     DiaryStore store(f->context());

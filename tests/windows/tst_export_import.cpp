@@ -1,7 +1,5 @@
 #include "entry_file.h"
 #include "main_window.h"
-#include "settings.h"
-#include "settings_keys.h"
 
 #include "gui_support.h"
 
@@ -20,8 +18,6 @@
 using namespace wendlow;
 using namespace wendlow::test;
 
-namespace keys = wendlow::settings_keys;
-
 Q_DECLARE_METATYPE(wendlow::DiaryEntry)
 
 namespace {
@@ -35,10 +31,7 @@ const Text kImportFailed = gbk("导入失败！");
 // The program started with the welcome window suppressed.
 std::unique_ptr<ProgramFixture> startProgram() {
     auto f = std::make_unique<ProgramFixture>();
-    if (!QDir().mkpath(f->path(QStringLiteral("DATEINI"))) ||
-        !writeSetting(keys::infIniPath(f->context()), keys::section(), keys::welcomeHidden(),
-                      keys::flagTrue()) ||
-        !f->start()) {
+    if (!storeSetting(*f, "Inf.ini", "xuanzhong", gbk("真")) || !f->start()) {
         return nullptr;
     }
     return f;

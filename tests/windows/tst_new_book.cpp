@@ -4,8 +4,6 @@
 #include "main_window.h"
 #include "new_book_window.h"
 #include "past_entries_window.h"
-#include "settings.h"
-#include "settings_keys.h"
 
 #include "gui_support.h"
 
@@ -22,8 +20,6 @@
 
 using namespace wendlow;
 using namespace wendlow::test;
-
-namespace keys = wendlow::settings_keys;
 
 namespace {
 
@@ -51,12 +47,8 @@ void type(QWidget* widget, const QString& text) {
 std::unique_ptr<ProgramFixture> startWith(std::initializer_list<const char*> owners = {},
                                           const char* remembered = nullptr) {
     auto f = std::make_unique<ProgramFixture>();
-    if (!QDir().mkpath(f->path(QStringLiteral("DATEINI"))) ||
-        !writeSetting(keys::infIniPath(f->context()), keys::section(), keys::welcomeHidden(),
-                      keys::flagTrue()) ||
-        (remembered && !writeSetting(keys::dateIniPath(f->context()), keys::section(),
-                                     keys::ownerName(), gbk(remembered))) ||
-        !f->start()) {
+    if (!storeSetting(*f, "Inf.ini", "xuanzhong", gbk("真")) ||
+        (remembered && !storeSetting(*f, "Date.ini", "Name", gbk(remembered))) || !f->start()) {
         return nullptr;
     }
     BookRegistry registry(f->context());
@@ -69,8 +61,8 @@ std::unique_ptr<ProgramFixture> startWith(std::initializer_list<const char*> own
     return f;
 }
 
-Text setting(ProgramFixture& f, const Text& key) {
-    return readSetting(keys::dateIniPath(f.context()), keys::section(), key);
+Text setting(ProgramFixture& f, const char* key) {
+    return storedSetting(f, "Date.ini", key);
 }
 
 struct Form {
@@ -257,13 +249,13 @@ void TstNewBook::rememberNameBox() {
             const QPoint indicator(8, form.remember->height() / 2);
             QTest::mouseClick(form.remember, Qt::LeftButton, {}, indicator);
             QVERIFY(!form.remember->isChecked());
-            QVERIFY(!QFileInfo::exists(keys::dateIniPath(f->context())));
+            QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("DATEINI/Date.ini"))));
             QTest::mouseClick(form.remember, Qt::LeftButton, {}, indicator);
             QVERIFY(form.remember->isChecked());
-            QCOMPARE(setting(*f, keys::rememberName()), gbk("真"));
+            QCOMPARE(setting(*f, "JiLu"), gbk("真"));
             QTest::mouseClick(form.remember, Qt::LeftButton, {}, indicator);
             QVERIFY(!form.remember->isChecked());
-            QCOMPARE(setting(*f, keys::rememberName()), gbk("真"));
+            QCOMPARE(setting(*f, "JiLu"), gbk("真"));
         });
     QVERIFY(visit.shown);
 }
@@ -331,8 +323,8 @@ void TstNewBook::creates() {
     // The caption waits for the next set-up of the main window.
     QCOMPARE(f->main().windowTitle(), captionBefore);
     // Closing after a creation remembers nothing.
-    QVERIFY(setting(*f, keys::ownerName()).isEmpty());
-    QVERIFY(!QFileInfo::exists(keys::dateIniPath(f->context())));
+    QVERIFY(setting(*f, "Name").isEmpty());
+    QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("DATEINI/Date.ini"))));
     QVERIFY(f->fatal.calls.empty());
 }
 
@@ -350,7 +342,7 @@ void TstNewBook::afterCreationNameIsKept() {
             QVERIFY(closedOnceIdle(window));
         });
     QVERIFY(first.shown);
-    QCOMPARE(setting(*f, keys::ownerName()), gbk("小东"));
+    QCOMPARE(setting(*f, "Name"), gbk("小东"));
 
     const ModalVisit second = visitModal(
         kNewBook, [&] { f->app().loadNewBook(); },
@@ -361,7 +353,7 @@ void TstNewBook::afterCreationNameIsKept() {
             window->close();
         });
     QVERIFY(second.shown);
-    QCOMPARE(setting(*f, keys::ownerName()), gbk("小东"));
+    QCOMPARE(setting(*f, "Name"), gbk("小东"));
     QCOMPARE(BookRegistry(f->context()).countBooks(), 2);
 }
 
@@ -494,7 +486,7 @@ void TstNewBook::closingRemembersOwner() {
         });
     QVERIFY(visit.shown);
     QVERIFY(closed);
-    QCOMPARE(setting(*f, keys::ownerName()), fromUnicode(owner));
+    QCOMPARE(setting(*f, "Name"), fromUnicode(owner));
     QCOMPARE(BookRegistry(f->context()).countBooks(), 1);
     QVERIFY(f->boxes.shown.empty());
     QVERIFY(f->main().isVisible());

@@ -2,8 +2,6 @@
 #include "diary_store.h"
 #include "main_window.h"
 #include "past_entries_window.h"
-#include "settings.h"
-#include "settings_keys.h"
 #include "simple_combo.h"
 
 #include "gui_support.h"
@@ -20,8 +18,6 @@
 using namespace wendlow;
 using namespace wendlow::test;
 
-namespace keys = wendlow::settings_keys;
-
 namespace {
 
 const QString kOpenBook = QStringLiteral("窗口_选择日记本");
@@ -31,10 +27,7 @@ const Text kOpened = gbk("成功开启日记本，点击确定浏览吧！");
 // book and then `more`.
 std::unique_ptr<ProgramFixture> startWith(const std::vector<BookRecord>& more) {
     auto f = std::make_unique<ProgramFixture>();
-    if (!QDir().mkpath(f->path(QStringLiteral("DATEINI"))) ||
-        !writeSetting(keys::infIniPath(f->context()), keys::section(), keys::welcomeHidden(),
-                      keys::flagTrue()) ||
-        !f->start()) {
+    if (!storeSetting(*f, "Inf.ini", "xuanzhong", gbk("真")) || !f->start()) {
         return nullptr;
     }
     BookRegistry registry(f->context());

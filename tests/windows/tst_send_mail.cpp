@@ -3,8 +3,6 @@
 #include "main_window.h"
 #include "record_store.h"
 #include "send_mail_window.h"
-#include "settings.h"
-#include "settings_keys.h"
 
 #include "gui_support.h"
 #include "mail_records.h"
@@ -23,8 +21,6 @@
 
 using namespace wendlow;
 using namespace wendlow::test;
-
-namespace keys = wendlow::settings_keys;
 
 Q_DECLARE_METATYPE(wendlow::MailAccount)
 Q_DECLARE_METATYPE(std::vector<wendlow::MailAccount>)
@@ -51,10 +47,7 @@ Text sentTo(const QString& recipient) {
 // The program started with the welcome window suppressed, mailing through port `port`.
 std::unique_ptr<ProgramFixture> startProgram(int port) {
     auto f = std::make_unique<ProgramFixture>();
-    if (!QDir().mkpath(f->path(QStringLiteral("DATEINI"))) ||
-        !writeSetting(keys::infIniPath(f->context()), keys::section(), keys::welcomeHidden(),
-                      keys::flagTrue()) ||
-        !f->start()) {
+    if (!storeSetting(*f, "Inf.ini", "xuanzhong", gbk("真")) || !f->start()) {
         return nullptr;
     }
     f->app().network().smtpPort = port;

@@ -1,7 +1,5 @@
 #include "credits.h"
 #include "main_window.h"
-#include "settings.h"
-#include "settings_keys.h"
 
 #include "gui_support.h"
 #include "python_server.h"
@@ -16,8 +14,6 @@
 
 using namespace wendlow;
 using namespace wendlow::test;
-
-namespace keys = wendlow::settings_keys;
 
 namespace {
 
@@ -38,10 +34,7 @@ void closeWindow(const QString& name) {
 // The program started, with or without the welcome window.
 std::unique_ptr<ProgramFixture> startProgram(bool welcome = false) {
     auto f = std::make_unique<ProgramFixture>();
-    if (!QDir().mkpath(f->path(QStringLiteral("DATEINI"))) ||
-        !writeSetting(keys::infIniPath(f->context()), keys::section(), keys::welcomeHidden(),
-                      welcome ? keys::flagFalse() : keys::flagTrue()) ||
-        !f->start()) {
+    if (!storeSetting(*f, "Inf.ini", "xuanzhong", welcome ? gbk("假") : gbk("真")) || !f->start()) {
         return nullptr;
     }
     return f;
@@ -49,15 +42,14 @@ std::unique_ptr<ProgramFixture> startProgram(bool welcome = false) {
 
 // Takes the key banben out of Inf.ini, as if the start had never written it.
 bool removeLocalVersion(ProgramFixture& f) {
-    const QString ini = keys::infIniPath(f.context());
+    const QString ini = f.path(QStringLiteral("DATEINI/Inf.ini"));
     QByteArray kept;
     for (const QByteArray& line : readFile(ini).split('\n')) {
         if (!line.trimmed().toLower().startsWith("banben")) {
             kept += line + '\n';
         }
     }
-    return writeFile(ini, kept.chopped(1)) &&
-           readSetting(ini, keys::section(), keys::version()).isEmpty();
+    return writeFile(ini, kept.chopped(1)) && storedSetting(f, "Inf.ini", "banben").isEmpty();
 }
 
 struct Shown {

@@ -1,7 +1,5 @@
 #include "gui_support.h"
 #include "main_window.h"
-#include "settings.h"
-#include "settings_keys.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -13,8 +11,6 @@
 
 using namespace wendlow;
 using namespace wendlow::test;
-
-namespace keys = wendlow::settings_keys;
 
 namespace {
 
@@ -36,7 +32,7 @@ QCheckBox* hideBox(QWidget* welcome) {
 }
 
 Text storedHideFlag(const DataContext& data) {
-    return readSetting(keys::infIniPath(data), keys::section(), keys::welcomeHidden());
+    return readSetting(data.path(QStringLiteral("DATEINI/Inf.ini")), "Infor", "xuanzhong");
 }
 
 // One run of the program over a program directory that outlives it, so that a second run
@@ -141,8 +137,7 @@ void TstWelcome::hideFlagAtStart() {
     ProgramFixture f;
     QVERIFY(QDir().mkpath(f.path(QStringLiteral("DATEINI"))));
     if (stored) {
-        QVERIFY(writeSetting(keys::infIniPath(f.context()), keys::section(), keys::welcomeHidden(),
-                             *stored));
+        QVERIFY(storeSetting(f, "Inf.ini", "xuanzhong", *stored));
     }
     QVERIFY(f.start());
 
