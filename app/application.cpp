@@ -169,6 +169,28 @@ void Application::bringMainWindowToFront() {
     loadWindow(main_, false);
 }
 
+std::optional<DiaryEntry> Application::editorEntry() const {
+    if (!main_) {
+        return std::nullopt;
+    }
+    return main_->entry();
+}
+
+bool Application::showInEditor(const DiaryEntry& entry) {
+    if (!main_) {
+        return false;
+    }
+    main_->setEntry(entry);
+    return true;
+}
+
+std::optional<QRect> Application::mainWindowFrame() const {
+    if (!main_) {
+        return std::nullopt;
+    }
+    return main_->frameGeometry();
+}
+
 void Application::currentBookChanged() {
     if (pastEntries_ && pastEntries_->isVisible() &&
         pastEntries_->listedBook() != state_.bookName) {

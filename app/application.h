@@ -36,20 +36,26 @@ class Application final : public QObject, public WindowHost {
     NetworkSettings& network() { return network_; }
     PastEntriesWindow* pastEntriesWindow() const { return pastEntries_; }
 
-    MainWindow* mainWindow() override { return main_; }
-    void prepareMainWindow() override;
-    void loadCurrentBook() override;
+    MainWindow* mainWindow() const { return main_; }
+
     void loadWelcome(bool modal) override;
     void loadOpenBook() override;
     void loadNewBook() override;
-    void loadVersionCheck() override;
-    void bringMainWindowToFront() override;
-    void currentBookChanged() override;
+    void loadBookInfo() override;
     void loadPastEntries(bool modal) override;
-    void refreshPastEntries() override;
     void loadExportImport() override;
     void loadSendMail() override;
-    void loadBookInfo() override;
+    void loadVersionCheck() override;
+    void bringMainWindowToFront() override;
+
+    std::optional<DiaryEntry> editorEntry() const override;
+    bool showInEditor(const DiaryEntry& entry) override;
+    std::optional<QRect> mainWindowFrame() const override;
+
+    void prepareMainWindow() override;
+    void loadCurrentBook() override;
+    void currentBookChanged() override;
+    void refreshPastEntries() override;
 
   signals:
     // The main window closed: the program ends with status 0.

@@ -39,6 +39,11 @@ bool isSafeBookName(const Text& name) {
     return folder.compare(QLatin1String("DATEINI"), Qt::CaseInsensitive) != 0;
 }
 
+Text unsafeBookNameMessage() {
+    return gbk("这个名字不能用作日记本的名字：名字里不能有 / \\ : * ? \" < > | 这些符号，"
+               "不能用空格或点开头、结尾，也不能是系统保留的名字（如 CON、NUL）。请换一个名字吧！");
+}
+
 QString bookFolderName(const Text& name) {
     return toUnicode(name);
 }

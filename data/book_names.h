@@ -12,6 +12,9 @@ namespace wendlow {
 // dots, no reserved device name (CON, NUL, COM1...), and not the program's own settings folder.
 bool isSafeBookName(const Text& name);
 
+// What the user is told when a name is not safe.
+Text unsafeBookNameMessage();
+
 // The folder of a book, relative to the program directory. Only meaningful for a safe name.
 QString bookFolderName(const Text& name);
 

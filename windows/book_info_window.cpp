@@ -5,7 +5,6 @@
 #include "byte_limit.h"
 #include "credits.h"
 #include "diary_store.h"
-#include "new_book_window.h"
 #include "widgets.h"
 
 #include <QGroupBox>

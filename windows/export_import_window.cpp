@@ -1,7 +1,6 @@
 #include "export_import_window.h"
 
 #include "entry_file.h"
-#include "main_window.h"
 #include "widgets.h"
 
 #include <QPushButton>
@@ -24,9 +23,9 @@ void ExportImportWindow::exportEntry() {
     if (!path) {
         return;
     }
-    MainWindow* main = services_.host.mainWindow();
+    const std::optional<DiaryEntry> entry = services_.host.editorEntry();
     // A write that failed says so; the old file, if any, is still whole.
-    const bool written = main && writeEntryFile(*path, main->entry());
+    const bool written = entry && writeEntryFile(*path, *entry);
     services_.boxes.show(written ? gbk("导出成功！") : gbk("导出失败！"), MessageBoxes::Ok);
 }
 
@@ -37,12 +36,10 @@ void ExportImportWindow::importEntry() {
     }
     // A file that is not an entry file leaves the editor as it was.
     const std::optional<DiaryEntry> entry = readEntryFile(*path);
-    MainWindow* main = services_.host.mainWindow();
-    if (!entry || !main) {
+    if (!entry || !services_.host.showInEditor(*entry)) {
         services_.boxes.show(gbk("导入失败！"), MessageBoxes::Ok);
         return;
     }
-    main->setEntry(*entry);
     services_.boxes.show(gbk("导入成功！"), MessageBoxes::Ok);
 }
 

@@ -16,11 +16,6 @@
 
 namespace wendlow {
 
-Text unsafeBookNameMessage() {
-    return gbk("这个名字不能用作日记本的名字：名字里不能有 / \\ : * ? \" < > | 这些符号，"
-               "不能用空格或点开头、结尾，也不能是系统保留的名字（如 CON、NUL）。请换一个名字吧！");
-}
-
 NewBookWindow::NewBookWindow(Services services)
     : FixedWindow(QStringLiteral("窗口_新日记本"), QStringLiteral("创建一本新的日记本"),
                   QSize(354, 256)),

@@ -34,7 +34,4 @@ class NewBookWindow final : public FixedWindow {
     QPlainTextEdit* note_ = nullptr;
 };
 
-// The message for a name that cannot be a book's folder.
-Text unsafeBookNameMessage();
-
 } // namespace wendlow

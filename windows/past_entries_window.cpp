@@ -3,7 +3,6 @@
 #include "diary_store.h"
 #include "greetings.h"
 #include "lunar_calendar.h"
-#include "main_window.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -78,12 +77,10 @@ void PastEntriesWindow::pastEntriesGreeting() {
 }
 
 void PastEntriesWindow::placeBesideMainWindow() {
-    MainWindow* main = services_.host.mainWindow();
-    if (!main) {
-        return;
+    const std::optional<QRect> outer = services_.host.mainWindowFrame();
+    if (outer) {
+        move(outer->left() + outer->width() + 11, outer->top());
     }
-    const QRect outer = main->frameGeometry();
-    move(outer.left() + outer.width() + 11, outer.top());
 }
 
 bool PastEntriesWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -119,9 +116,7 @@ void PastEntriesWindow::openPastEntry() {
         services_.boxes.show(gbk("这本日记本打不开，日记没有读出来。"), MessageBoxes::Ok);
         return;
     }
-    if (MainWindow* main = services_.host.mainWindow()) {
-        main->setEntry(*entry);
-    }
+    services_.host.showInEditor(*entry);
 }
 
 void PastEntriesWindow::deletePastEntry() {

@@ -2,7 +2,6 @@
 
 #include "mail_accounts.h"
 #include "mail_compose.h"
-#include "main_window.h"
 #include "widgets.h"
 
 #include <QApplication>
@@ -105,8 +104,7 @@ void SendMailWindow::send() {
         return;
     }
     services_.state.senderAddress = senderAddressFor(account, host);
-    MainWindow* main = services_.host.mainWindow();
-    const DiaryEntry entry = main ? main->entry() : DiaryEntry{};
+    const DiaryEntry entry = services_.host.editorEntry().value_or(DiaryEntry{});
     Text result;
     {
         WaitCursor wait;

@@ -1,8 +1,8 @@
+#include "book_names.h"
 #include "book_registry.h"
 #include "credits.h"
 #include "diary_store.h"
 #include "main_window.h"
-#include "new_book_window.h"
 #include "past_entries_window.h"
 
 #include "gui_support.h"
