@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolBar>
 
 namespace wendlow {
@@ -44,10 +43,10 @@ MainWindow::MainWindow(Services services)
     contentFont_ = contentEdit_->font();
 
     // The pickers drop over the top of the content box, so they stack above it.
-    backgroundPicker_ = place(new ColourPicker(QStringLiteral("颜色选择器1"), this),
-                              QStringLiteral("颜色选择器1"), 183, 149, 80, 24);
-    textColourPicker_ = place(new ColourPicker(QStringLiteral("颜色选择器2"), this),
-                              QStringLiteral("颜色选择器2"), 235, 149, 80, 24);
+    backgroundPicker_ =
+        place(new ColourPicker(this), QStringLiteral("颜色选择器1"), 183, 149, 80, 24);
+    textColourPicker_ =
+        place(new ColourPicker(this), QStringLiteral("颜色选择器2"), 235, 149, 80, 24);
     for (ColourPicker* picker : {backgroundPicker_, textColourPicker_}) {
         picker->hide();
         picker->raise();
@@ -66,11 +65,7 @@ MainWindow::MainWindow(Services services)
 
     buildMusicGroup();
 
-    timer_ = new QTimer(this);
-    timer_->setObjectName(QStringLiteral("时钟1"));
-    timer_->setInterval(1000);
-    connect(timer_, &QTimer::timeout, this, &MainWindow::mainWindowGreeting);
-    timer_->start();
+    everySecond(this, &MainWindow::mainWindowGreeting);
 }
 
 void MainWindow::buildEntryGroup() {

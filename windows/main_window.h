@@ -10,7 +10,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTimer;
 class QToolBar;
 
 namespace wendlow {
@@ -86,7 +85,6 @@ class MainWindow final : public FixedWindow {
     QPlainTextEdit* contentEdit_ = nullptr;
     QLineEdit* musicPathEdit_ = nullptr;
     QLineEdit* playCountEdit_ = nullptr;
-    QTimer* timer_ = nullptr;
     QColor contentBackground_ = Qt::white;
     QColor contentText_ = Qt::black;
     QFont contentFont_;

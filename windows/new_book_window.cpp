@@ -49,15 +49,12 @@ NewBookWindow::NewBookWindow(Services services)
     note_ = place(new QPlainTextEdit(group), QStringLiteral("Text_留点信息"), 72, 120, 248, 56);
     note_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    auto* clear =
-        new PictureButton(QStringLiteral("按钮_清空"), QStringLiteral("填错了，全清空！"), this);
-    clear->setGeometry(7, 194, 104, 32);
-    auto* make =
-        new PictureButton(QStringLiteral("按钮_创建"), QStringLiteral("填好了，创建吧！"), this);
-    make->setGeometry(127, 194, 104, 32);
-    auto* later =
-        new PictureButton(QStringLiteral("按钮_退出"), QStringLiteral("下次再创建吧！"), this);
-    later->setGeometry(246, 194, 96, 32);
+    auto* clear = place(new PictureButton(QStringLiteral("填错了，全清空！"), this),
+                        QStringLiteral("按钮_清空"), 7, 194, 104, 32);
+    auto* make = place(new PictureButton(QStringLiteral("填好了，创建吧！"), this),
+                       QStringLiteral("按钮_创建"), 127, 194, 104, 32);
+    auto* later = place(new PictureButton(QStringLiteral("下次再创建吧！"), this),
+                        QStringLiteral("按钮_退出"), 246, 194, 96, 32);
 
     // Toggled, not clicked: assistive tools change the box without a click.
     connect(rememberName_, &QCheckBox::toggled, this, [this](bool checked) {

@@ -13,8 +13,7 @@ OpenBookWindow::OpenBookWindow(Services services)
     : FixedWindow(QStringLiteral("窗口_选择日记本"), QStringLiteral("选择一本日记本翻翻看"),
                   QSize(267, 308)),
       services_(std::move(services)) {
-    books_ = place(new SimpleCombo(QStringLiteral("组合Text_日记名称集"), this),
-                   QStringLiteral("组合Text_日记名称集"), 5, 8, 251, 232);
+    books_ = place(new SimpleCombo(this), QStringLiteral("组合Text_日记名称集"), 5, 8, 251, 232);
     // The password box lies over the right part of the combo's edit line and stays usable.
     QLabel* passwordLabel =
         label(this, QStringLiteral("标签1"), QStringLiteral("开锁密码"), 113, 10, 52, 16);
@@ -22,11 +21,10 @@ OpenBookWindow::OpenBookWindow(Services services)
     passwordLabel->raise();
     password_->raise();
 
-    auto* open = new PictureButton(QStringLiteral("图形按钮1"),
-                                   QStringLiteral("就这个，开始阅览吧！"), this);
-    open->setGeometry(16, 240, 132, 32);
-    auto* quit = new PictureButton(QStringLiteral("图形按钮2"), QStringLiteral("我要退出！"), this);
-    quit->setGeometry(168, 240, 80, 32);
+    auto* open = place(new PictureButton(QStringLiteral("就这个，开始阅览吧！"), this),
+                       QStringLiteral("图形按钮1"), 16, 240, 132, 32);
+    auto* quit = place(new PictureButton(QStringLiteral("我要退出！"), this),
+                       QStringLiteral("图形按钮2"), 168, 240, 80, 32);
     connect(open, &PictureButton::clicked, this, &OpenBookWindow::openChosenBook);
     connect(quit, &PictureButton::clicked, this, [this] { destroyWindow(this); });
 }

@@ -3,28 +3,21 @@
 #include "diary_store.h"
 #include "greetings.h"
 #include "lunar_calendar.h"
+#include "widgets.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTimer>
 
 namespace wendlow {
 
 PastEntriesWindow::PastEntriesWindow(Services services)
     : FixedWindow(QStringLiteral("窗口_往事登记"), QStringLiteral("往事登记"), QSize(372, 426)),
       services_(std::move(services)) {
-    calendar_ = new LunarCalendar(QStringLiteral("农历月历1"), this);
-    calendar_->setGeometry(0, 0, 365, 262);
-
-    greetingLabel_ = new QLabel(QStringLiteral("标签"), this);
-    greetingLabel_->setObjectName(QStringLiteral("标签1"));
-    greetingLabel_->setGeometry(2, 264, 360, 24);
-
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("列表框1"));
-    list_->setGeometry(0, 288, 366, 110);
+    place(new LunarCalendar(this), QStringLiteral("农历月历1"), 0, 0, 365, 262);
+    greetingLabel_ = label(this, QStringLiteral("标签1"), QStringLiteral("标签"), 2, 264, 360, 24);
+    list_ = place(new QListWidget(this), QStringLiteral("列表框1"), 0, 288, 366, 110);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Every line is one title of the same height; measuring each of thousands is wasted work.
@@ -42,11 +35,7 @@ PastEntriesWindow::PastEntriesWindow(Services services)
     connect(open, &QAction::triggered, this, &PastEntriesWindow::openPastEntry);
     connect(remove, &QAction::triggered, this, &PastEntriesWindow::deletePastEntry);
 
-    timer_ = new QTimer(this);
-    timer_->setObjectName(QStringLiteral("时钟1"));
-    timer_->setInterval(1000);
-    connect(timer_, &QTimer::timeout, this, &PastEntriesWindow::pastEntriesGreeting);
-    timer_->start();
+    everySecond(this, &PastEntriesWindow::pastEntriesGreeting);
 }
 
 void PastEntriesWindow::created() {

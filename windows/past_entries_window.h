@@ -8,11 +8,8 @@
 class QLabel;
 class QListWidget;
 class QMenu;
-class QTimer;
 
 namespace wendlow {
-
-class LunarCalendar;
 
 // Beside the main window: a lunar month calendar, a greeting that counts the entries, and the
 // titles of the current book's entries. A right click on a selected title offers "打开" (load it
@@ -46,11 +43,9 @@ class PastEntriesWindow final : public FixedWindow {
     void placeBesideMainWindow();
 
     Services services_;
-    LunarCalendar* calendar_ = nullptr;
     QLabel* greetingLabel_ = nullptr;
     QListWidget* list_ = nullptr;
     QMenu* menu_ = nullptr;
-    QTimer* timer_ = nullptr;
     Text listedBook_;
 };
 

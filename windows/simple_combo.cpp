@@ -9,12 +9,13 @@ namespace {
 constexpr int kEditHeight = 20;
 }
 
-SimpleCombo::SimpleCombo(const QString& name, QWidget* parent) : QWidget(parent) {
-    setObjectName(name);
+SimpleCombo::SimpleCombo(QWidget* parent) : QWidget(parent) {
     edit_ = new QLineEdit(this);
-    edit_->setObjectName(name + QStringLiteral("_编辑"));
     list_ = new QListWidget(this);
-    list_->setObjectName(name + QStringLiteral("_列表"));
+    connect(this, &QObject::objectNameChanged, this, [this](const QString& name) {
+        edit_->setObjectName(name + QStringLiteral("_编辑"));
+        list_->setObjectName(name + QStringLiteral("_列表"));
+    });
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0) {

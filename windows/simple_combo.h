@@ -9,11 +9,12 @@ namespace wendlow {
 
 // A combo box of the simple style: an edit line with its list always shown below it. The
 // selection is the list's; choosing an item shows its text in the edit line, and typing into
-// the edit line leaves the selection as it is.
+// the edit line leaves the selection as it is. Its two parts are named after it, with the
+// suffixes "_编辑" and "_列表".
 class SimpleCombo final : public QWidget {
     Q_OBJECT
   public:
-    SimpleCombo(const QString& name, QWidget* parent);
+    explicit SimpleCombo(QWidget* parent);
 
     void addItem(const QString& text);
     int count() const;

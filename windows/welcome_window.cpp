@@ -36,14 +36,12 @@ WelcomeWindow::WelcomeWindow(Services services)
                                            "3.把一篇日记或者N篇日记发送给好友，分享心情！\n"
                                            "4.还有打印功能哦！把一个假期打印出来！"));
 
-    auto* openBook =
-        new PictureButton(QStringLiteral("图形按钮1"), QStringLiteral("假期续写"), this);
-    openBook->setGeometry(6, 144, 80, 48);
-    auto* newBook =
-        new PictureButton(QStringLiteral("图形按钮2"), QStringLiteral("日记开篇"), this);
-    newBook->setGeometry(117, 144, 80, 48);
-    auto* update = new PictureButton(QStringLiteral("图形按钮3"), QStringLiteral("在线升级"), this);
-    update->setGeometry(224, 144, 80, 48);
+    auto* openBook = place(new PictureButton(QStringLiteral("假期续写"), this),
+                           QStringLiteral("图形按钮1"), 6, 144, 80, 48);
+    auto* newBook = place(new PictureButton(QStringLiteral("日记开篇"), this),
+                          QStringLiteral("图形按钮2"), 117, 144, 80, 48);
+    auto* update = place(new PictureButton(QStringLiteral("在线升级"), this),
+                         QStringLiteral("图形按钮3"), 224, 144, 80, 48);
 
     hideAtStart_ = place(new QCheckBox(QStringLiteral("下次启动时不再显示此窗口"), this),
                          QStringLiteral("选择框1"), 7, 193, 297, 24);

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 namespace wendlow {
@@ -16,6 +17,15 @@ template <typename W> W* place(W* widget, const QString& name, int x, int y, int
 inline QLabel* label(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
                      int h) {
     return place(new QLabel(text, parent), name, x, y, w, h);
+}
+
+// The greeting timer "时钟1": runs `tick` of its owner every second, from now on.
+template <typename W> void everySecond(W* owner, void (W::*tick)()) {
+    auto* timer = new QTimer(owner);
+    timer->setObjectName(QStringLiteral("时钟1"));
+    timer->setInterval(1000);
+    QObject::connect(timer, &QTimer::timeout, owner, tick);
+    timer->start();
 }
 
 // A blue label with a hand pointer that reports a left press.

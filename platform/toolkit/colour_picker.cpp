@@ -23,8 +23,7 @@ const QList<QColor>& ColourPicker::colours() {
     return list;
 }
 
-ColourPicker::ColourPicker(const QString& name, QWidget* parent) : QWidget(parent) {
-    setObjectName(name);
+ColourPicker::ColourPicker(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("颜色"));

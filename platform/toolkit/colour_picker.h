@@ -12,7 +12,7 @@ namespace wendlow {
 class ColourPicker final : public QWidget {
     Q_OBJECT
   public:
-    ColourPicker(const QString& name, QWidget* parent);
+    explicit ColourPicker(QWidget* parent);
 
     QColor colour() const { return colour_; }
     // Opens the grid below the picker.

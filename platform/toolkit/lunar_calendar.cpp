@@ -20,8 +20,7 @@ QColor blend(const QColor& a, const QColor& b, double weightOfA) {
 
 } // namespace
 
-LunarCalendar::LunarCalendar(const QString& name, QWidget* parent) : QCalendarWidget(parent) {
-    setObjectName(name);
+LunarCalendar::LunarCalendar(QWidget* parent) : QCalendarWidget(parent) {
     // The week numbers would take a column the lunar names need.
     setVerticalHeaderFormat(NoVerticalHeader);
 }

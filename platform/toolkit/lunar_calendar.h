@@ -9,7 +9,7 @@ namespace wendlow {
 class LunarCalendar final : public QCalendarWidget {
     Q_OBJECT
   public:
-    LunarCalendar(const QString& name, QWidget* parent);
+    explicit LunarCalendar(QWidget* parent);
 
   protected:
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;

@@ -5,9 +5,7 @@
 
 namespace wendlow {
 
-PictureButton::PictureButton(const QString& name, const QString& caption, QWidget* parent)
-    : QAbstractButton(parent) {
-    setObjectName(name);
+PictureButton::PictureButton(const QString& caption, QWidget* parent) : QAbstractButton(parent) {
     // The caption is drawn into the pictures; as the button's text it also names the button for
     // assistive tools.
     setText(caption);

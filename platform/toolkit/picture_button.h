@@ -12,7 +12,7 @@ class PictureButton final : public QAbstractButton {
   public:
     enum class State { Normal, Hover, Pressed };
 
-    PictureButton(const QString& name, const QString& caption, QWidget* parent);
+    PictureButton(const QString& caption, QWidget* parent);
 
     const QImage& picture(State state) const;
     void setGeometry(int x, int y, int w, int h);

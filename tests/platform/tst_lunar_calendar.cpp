@@ -44,7 +44,7 @@ class TstLunarCalendar : public QObject {
 
 // March 2023 holds 闰二月 (from the 22nd) and the month names of 二月 and 三月 in its grey days.
 void TstLunarCalendar::drawsTheLunarLine() {
-    LunarCalendar lunar(QStringLiteral("农历月历1"), nullptr);
+    LunarCalendar lunar(nullptr);
     const QImage image = render(lunar);
     QCOMPARE(image.size(), QSize(365, 262));
 
@@ -65,7 +65,7 @@ void TstLunarCalendar::drawsTheLunarLine() {
 }
 
 void TstLunarCalendar::bothLinesFitTheCells() {
-    LunarCalendar lunar(QStringLiteral("农历月历1"), nullptr);
+    LunarCalendar lunar(nullptr);
     render(lunar);
     auto* view = lunar.findChild<QAbstractItemView*>();
     QVERIFY(view);
@@ -87,8 +87,7 @@ void TstLunarCalendar::bothLinesFitTheCells() {
 }
 
 void TstLunarCalendar::keepsTheCalendarBehaviour() {
-    LunarCalendar lunar(QStringLiteral("农历月历1"), nullptr);
-    QCOMPARE(lunar.objectName(), QStringLiteral("农历月历1"));
+    LunarCalendar lunar(nullptr);
     QVERIFY(lunar.isNavigationBarVisible());
     lunar.setCurrentPage(2027, 2);
     lunar.showNextMonth();

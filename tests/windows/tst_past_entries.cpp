@@ -1,6 +1,7 @@
 #include "book_registry.h"
 #include "diary_store.h"
 #include "gui_support.h"
+#include "lunar_calendar.h"
 #include "main_window.h"
 #include "past_entries_window.h"
 
@@ -162,6 +163,7 @@ void TstPastEntries::emptyBookHasNoMenu() {
     PastEntriesWindow* window = f->app().pastEntriesWindow();
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("往事登记"));
+    QVERIFY(window->findChild<LunarCalendar*>(QStringLiteral("农历月历1")));
     QVERIFY(lines(window).isEmpty());
     QCOMPARE(f->state().entryCountText, Text("0"));
     QCOMPARE(greeting(window),

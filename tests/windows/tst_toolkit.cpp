@@ -270,7 +270,7 @@ void TstToolkit::opensCentred() {
 void TstToolkit::pictureButton() {
     QWidget parent;
     parent.resize(200, 100);
-    auto* button = new PictureButton(QStringLiteral("图形按钮1"), QStringLiteral("创建"), &parent);
+    auto* button = new PictureButton(QStringLiteral("创建"), &parent);
     button->setGeometry(10, 10, 96, 32);
     const QImage* pictures[] = {&button->picture(PictureButton::State::Normal),
                                 &button->picture(PictureButton::State::Hover),
@@ -323,7 +323,7 @@ void TstToolkit::toolbarPictures() {
 void TstToolkit::colourPickerChooses() {
     QWidget window;
     window.resize(200, 100);
-    auto* picker = new ColourPicker(QStringLiteral("颜色选择器1"), &window);
+    auto* picker = new ColourPicker(&window);
     picker->setGeometry(10, 10, 80, 24);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -357,7 +357,7 @@ void TstToolkit::colourPickerChooses() {
 void TstToolkit::colourPickerLostFocus() {
     QWidget window;
     window.resize(200, 100);
-    auto* picker = new ColourPicker(QStringLiteral("颜色选择器1"), &window);
+    auto* picker = new ColourPicker(&window);
     picker->setGeometry(10, 10, 80, 24);
     auto* edit = new QLineEdit(&window);
     edit->setGeometry(10, 50, 120, 24);
