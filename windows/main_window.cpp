@@ -19,12 +19,29 @@
 
 namespace wendlow {
 
-namespace {
+// An entry without a caption is the separator; it has no picture and does nothing.
+struct MainWindow::ToolbarEntry {
+    QStringView caption;
+    ToolbarPicture picture;
+    void (*clicked)(MainWindow& window);
+};
 
-// Pictures of the toolbar entries by index; the separator has none.
-constexpr int kPictureOf[MainWindow::kToolbarEntries] = {1, 0, 2, -1, 3, 3, 4, 6, 7, 8};
-
-} // namespace
+std::span<const MainWindow::ToolbarEntry> MainWindow::toolbarEntries() {
+    using P = ToolbarPicture;
+    static constexpr ToolbarEntry entries[] = {
+        {u"新建文件", P::NewPage, [](MainWindow& w) { w.newEntry(); }},
+        {u"保存文件", P::Save, [](MainWindow& w) { w.saveEntry(); }},
+        {u"导入导出", P::ImportExport, [](MainWindow& w) { w.services_.host.loadExportImport(); }},
+        {},
+        {u"背景颜色", P::Colours, [](MainWindow& w) { w.toggle(w.backgroundPicker_); }},
+        {u"字体颜色", P::Colours, [](MainWindow& w) { w.toggle(w.textColourPicker_); }},
+        {u"字体设置", P::Font, [](MainWindow& w) { w.chooseFont(); }},
+        {u"加入日期", P::DateStamp, [](MainWindow& w) { w.stampDate(); }},
+        {u"发送日记", P::Mail, [](MainWindow& w) { w.services_.host.loadSendMail(); }},
+        {u"相关属性", P::Properties, [](MainWindow& w) { w.services_.host.loadBookInfo(); }},
+    };
+    return entries;
+}
 
 MainWindow::MainWindow(Services services)
     : FixedWindow(QStringLiteral("窗口_写日记"), QStringLiteral("Wendlow-快乐寒假-32天假期"),
@@ -109,25 +126,22 @@ void MainWindow::buildToolbar() {
     toolbar_->setFont(small);
     toolbar_->setStyleSheet(QStringLiteral("QToolBar { border: none; spacing: 0; padding: 0; }"
                                            "QToolButton { padding: 0; margin: 0; }"));
-    const QString captions[kToolbarEntries] = {
-        QStringLiteral("新建文件"), QStringLiteral("保存文件"),
-        QStringLiteral("导入导出"), QString(),
-        QStringLiteral("背景颜色"), QStringLiteral("字体颜色"),
-        QStringLiteral("字体设置"), QStringLiteral("加入日期"),
-        QStringLiteral("发送日记"), QStringLiteral("相关属性")};
-    for (int index = 0; index < kToolbarEntries; ++index) {
-        if (kPictureOf[index] < 0) {
+    const std::span<const ToolbarEntry> entries = toolbarEntries();
+    for (int index = 0; index < static_cast<int>(entries.size()); ++index) {
+        const ToolbarEntry& entry = entries[index];
+        if (entry.caption.isEmpty()) {
             toolbar_->addSeparator();
             continue;
         }
-        QAction* action = toolbar_->addAction(toolbarPicture(kPictureOf[index]), captions[index]);
-        action->setObjectName(captions[index]);
+        const QString caption = entry.caption.toString();
+        QAction* action = toolbar_->addAction(toolbarPicture(entry.picture), caption);
+        action->setObjectName(caption);
         // The toolbar has no tooltips.
         action->setToolTip(QString());
         connect(action, &QAction::triggered, this, [this, index] { toolbarClicked(index); });
         // Nine buttons share the 510 pixels of the bar, so none falls into an overflow menu.
         if (QWidget* button = toolbar_->widgetForAction(action)) {
-            button->setObjectName(captions[index]);
+            button->setObjectName(caption);
             button->setFixedSize(54, 48);
         }
     }
@@ -192,36 +206,9 @@ void MainWindow::mainWindowGreeting() {
 }
 
 void MainWindow::toolbarClicked(int index) {
-    switch (index) {
-    case 0:
-        newEntry();
-        break;
-    case 1:
-        saveEntry();
-        break;
-    case 2:
-        services_.host.loadExportImport();
-        break;
-    case 4:
-        toggle(backgroundPicker_);
-        break;
-    case 5:
-        toggle(textColourPicker_);
-        break;
-    case 6:
-        chooseFont();
-        break;
-    case 7:
-        stampDate();
-        break;
-    case 8:
-        services_.host.loadSendMail();
-        break;
-    case 9:
-        services_.host.loadBookInfo();
-        break;
-    default:
-        break;
+    const std::span<const ToolbarEntry> entries = toolbarEntries();
+    if (index >= 0 && index < static_cast<int>(entries.size()) && entries[index].clicked) {
+        entries[index].clicked(*this);
     }
 }
 

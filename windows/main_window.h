@@ -4,6 +4,8 @@
 #include "fixed_window.h"
 #include "services.h"
 
+#include <span>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -41,9 +43,8 @@ class MainWindow final : public FixedWindow {
     // bits (0 beyond them), of which the low 32 bits are kept.
     static qint32 repeatCount(const Text& countText);
 
-    // The toolbar's entries by 0-based index, the separator counted.
+    // What a click on the toolbar's entry does, by 0-based index, the separator counted.
     void toolbarClicked(int index);
-    static constexpr int kToolbarEntries = 10;
 
     QLineEdit* titleEdit() const { return titleEdit_; }
     QLineEdit* dateEdit() const { return dateEdit_; }
@@ -58,6 +59,10 @@ class MainWindow final : public FixedWindow {
     void willBeDestroyed() override;
 
   private:
+    struct ToolbarEntry;
+    // The toolbar, left to right: what each entry shows and what a click on it does.
+    static std::span<const ToolbarEntry> toolbarEntries();
+
     void buildEntryGroup();
     void buildToolbar();
     void buildMusicGroup();

@@ -33,9 +33,9 @@ void lines(QPainter& p, int from, int to) {
     }
 }
 
-void draw(QPainter& p, int index) {
-    switch (index) {
-    case 0: { // save: a floppy disk
+void draw(QPainter& p, ToolbarPicture picture) {
+    switch (picture) {
+    case ToolbarPicture::Save: { // a floppy disk
         p.setBrush(QColor(70, 110, 170));
         p.setPen(QPen(kInk, 1.5));
         p.drawRoundedRect(QRectF(4, 4, 24, 24), 2, 2);
@@ -46,14 +46,14 @@ void draw(QPainter& p, int index) {
         p.fillRect(QRectF(18, 6, 3, 6), kInk);
         break;
     }
-    case 1: // new page, with a star
+    case ToolbarPicture::NewPage: // a page with a star
         page(p);
         lines(p, 13, 25);
         p.setBrush(QColor(255, 200, 40));
         p.setPen(QPen(QColor(200, 130, 0), 1));
         p.drawEllipse(QPointF(24, 25), 5, 5);
         break;
-    case 2: { // import/export: arrows in and out of a page
+    case ToolbarPicture::ImportExport: { // arrows in and out of a page
         page(p);
         p.setPen(QPen(QColor(30, 140, 60), 2.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(2, 12, 14, 12);
@@ -65,7 +65,7 @@ void draw(QPainter& p, int index) {
         p.drawLine(26, 26, 30, 22);
         break;
     }
-    case 3: { // colours: a palette
+    case ToolbarPicture::Colours: { // a palette
         p.setBrush(QColor(245, 225, 190));
         p.setPen(QPen(QColor(140, 100, 50), 1.5));
         p.drawEllipse(QRectF(3, 5, 26, 22));
@@ -80,7 +80,7 @@ void draw(QPainter& p, int index) {
         p.drawEllipse(QPointF(11, 20), 3, 3);
         break;
     }
-    case 4: { // font: a large letter A
+    case ToolbarPicture::Font: { // a large letter A
         QFont f(QStringLiteral("Serif"));
         f.setPixelSize(26);
         f.setBold(true);
@@ -90,7 +90,7 @@ void draw(QPainter& p, int index) {
         p.fillRect(QRectF(6, 28, 20, 2), Qt::red);
         break;
     }
-    case 5: { // print: a printer
+    case ToolbarPicture::Print: { // a printer
         p.setPen(QPen(kInk, 1.5));
         p.setBrush(kPaper);
         p.drawRect(QRectF(9, 3, 14, 10));
@@ -100,7 +100,7 @@ void draw(QPainter& p, int index) {
         p.drawRect(QRectF(9, 20, 14, 9));
         break;
     }
-    case 6: { // date stamp: a calendar leaf
+    case ToolbarPicture::DateStamp: { // a calendar leaf
         p.setPen(QPen(kInk, 1.5));
         p.setBrush(kPaper);
         p.drawRect(QRectF(4, 6, 24, 22));
@@ -114,7 +114,7 @@ void draw(QPainter& p, int index) {
         p.drawText(QRect(4, 13, 24, 15), Qt::AlignCenter, QStringLiteral("12"));
         break;
     }
-    case 7: { // mail: an envelope
+    case ToolbarPicture::Mail: { // an envelope
         p.setPen(QPen(kInk, 1.5));
         p.setBrush(QColor(255, 250, 225));
         p.drawRect(QRectF(3, 8, 26, 17));
@@ -122,7 +122,7 @@ void draw(QPainter& p, int index) {
         p.drawLine(QPointF(29, 8), QPointF(16, 18));
         break;
     }
-    default: { // properties: a notebook with a pencil
+    case ToolbarPicture::Properties: { // a notebook with a pencil
         p.setPen(QPen(kInk, 1.5));
         p.setBrush(QColor(250, 220, 120));
         p.drawRect(QRectF(5, 4, 18, 24));
@@ -136,12 +136,12 @@ void draw(QPainter& p, int index) {
 
 } // namespace
 
-QIcon toolbarPicture(int index) {
+QIcon toolbarPicture(ToolbarPicture picture) {
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    draw(p, index);
+    draw(p, picture);
     p.end();
     return QIcon(pixmap);
 }

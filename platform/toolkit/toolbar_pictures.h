@@ -4,9 +4,21 @@
 
 namespace wendlow {
 
-// The nine 32 by 32 pictures of the editor's toolbar, drawn by the program: 0 save, 1 new page,
-// 2 import/export, 3 colours, 4 font, 5 print, 6 date stamp, 7 mail, 8 properties.
-QIcon toolbarPicture(int index);
+// The nine 32 by 32 pictures of the editor's toolbar, drawn by the program, in the order of the
+// toolbar's image list.
+enum class ToolbarPicture {
+    Save,
+    NewPage,
+    ImportExport,
+    Colours,
+    Font,
+    Print,
+    DateStamp,
+    Mail,
+    Properties
+};
 constexpr int kToolbarPictureCount = 9;
+
+QIcon toolbarPicture(ToolbarPicture picture);
 
 } // namespace wendlow

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -115,6 +116,10 @@ class TestMainWindow : public QObject {
   private slots:
     void initTestCase();
 
+    void toolbarIsOneRowOfNineButtons();
+    void toolbarClickByIndex_data();
+    void toolbarClickByIndex();
+
     void saveAppendsTheEntryAndRefreshesTheList();
     void saveWithAnEmptyTitle();
     void failedSaveStillClearsTheEditor();
@@ -140,6 +145,76 @@ class TestMainWindow : public QObject {
 
 void TestMainWindow::initTestCase() {
     qApp->setQuitOnLastWindowClosed(false);
+}
+
+void TestMainWindow::toolbarIsOneRowOfNineButtons() {
+    Program p;
+    QVERIFY(p.started);
+    auto* bar = p.child<QToolBar>("记事工具");
+    QVERIFY(bar);
+    QStringList captions;
+    const QList<QAction*> actions = bar->actions();
+    for (QAction* action : actions) {
+        captions << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    }
+    QCOMPARE(captions, QStringList({QStringLiteral("新建文件"), QStringLiteral("保存文件"),
+                                    QStringLiteral("导入导出"), QStringLiteral("|"),
+                                    QStringLiteral("背景颜色"), QStringLiteral("字体颜色"),
+                                    QStringLiteral("字体设置"), QStringLiteral("加入日期"),
+                                    QStringLiteral("发送日记"), QStringLiteral("相关属性")}));
+    QList<QImage> pictures;
+    for (QAction* action : actions) {
+        if (action->isSeparator()) {
+            continue;
+        }
+        // Every button is on the bar itself, not in an overflow menu, and can be pressed.
+        QToolButton* button = p.tool(action->text().toUtf8().constData());
+        QVERIFY2(button && button->isVisible() && button->isEnabled(), qPrintable(action->text()));
+        QVERIFY(bar->rect().contains(button->geometry()));
+        QCOMPARE(button->iconSize(), QSize(32, 32));
+        pictures << action->icon().pixmap(QSize(32, 32)).toImage();
+    }
+    // The two colour buttons share one picture; the other seven have one each.
+    QCOMPARE(pictures.size(), 9);
+    for (int i = 0; i < pictures.size(); ++i) {
+        for (int j = i + 1; j < pictures.size(); ++j) {
+            const bool colours = i == 3 && j == 4;
+            QVERIFY2((pictures[i] == pictures[j]) == colours,
+                     qPrintable(QStringLiteral("pictures of buttons %1 and %2").arg(i).arg(j)));
+        }
+    }
+}
+
+void TestMainWindow::toolbarClickByIndex_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("effect");
+
+    QTest::newRow("4 背景颜色") << 4 << QStringLiteral("background picker");
+    QTest::newRow("5 字体颜色") << 5 << QStringLiteral("text picker");
+    QTest::newRow("7 加入日期") << 7 << QStringLiteral("date");
+    QTest::newRow("3 separator") << 3 << QString();
+    QTest::newRow("10 beyond the end") << 10 << QString();
+    QTest::newRow("-1") << -1 << QString();
+}
+
+// A click is known by the entry's index, the separator counted; what is no button does nothing.
+void TestMainWindow::toolbarClickByIndex() {
+    QFETCH(int, index);
+    QFETCH(QString, effect);
+
+    Program p;
+    QVERIFY(p.started);
+    p.content()->setPlainText(QStringLiteral("今天"));
+    p.main().toolbarClicked(index);
+
+    QCOMPARE(p.picker(1)->isVisible(), effect == QLatin1String("background picker"));
+    QCOMPARE(p.picker(2)->isVisible(), effect == QLatin1String("text picker"));
+    QCOMPARE(p.content()->toPlainText(), effect == QLatin1String("date")
+                                             ? QStringLiteral("今天") + dateText(kStart)
+                                             : QStringLiteral("今天"));
+    QVERIFY(p.fx.boxes.shown.empty());
+    QVERIFY(p.fx.dialogs.fontInitials.empty());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestMainWindow::saveAppendsTheEntryAndRefreshesTheList() {

@@ -298,7 +298,7 @@ void TstToolkit::pictureButton() {
 void TstToolkit::toolbarPictures() {
     QList<QImage> images;
     for (int i = 0; i < kToolbarPictureCount; ++i) {
-        const QIcon icon = toolbarPicture(i);
+        const QIcon icon = toolbarPicture(static_cast<ToolbarPicture>(i));
         QVERIFY(!icon.isNull());
         QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
         const QImage image =
