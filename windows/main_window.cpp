@@ -104,19 +104,19 @@ void MainWindow::buildEntryGroup() {
     weatherCombo_->setInsertPolicy(QComboBox::NoInsert);
     weatherCombo_->addItems({QStringLiteral("随人而异"), QStringLiteral("晴朗"),
                              QStringLiteral("多云"), QStringLiteral("阴天")});
-    welcomeButton_ = place(new QPushButton(QStringLiteral("欢迎窗口"), group),
-                           QStringLiteral("按钮4"), 342, 18, 72, 40);
-    pastEntriesButton_ = place(new QPushButton(QStringLiteral("日期窗口"), group),
-                               QStringLiteral("按钮5"), 419, 18, 72, 40);
-    connect(welcomeButton_, &QPushButton::clicked, this,
+    auto* welcomeButton = place(new QPushButton(QStringLiteral("欢迎窗口"), group),
+                                QStringLiteral("按钮4"), 342, 18, 72, 40);
+    auto* pastEntriesButton = place(new QPushButton(QStringLiteral("日期窗口"), group),
+                                    QStringLiteral("按钮5"), 419, 18, 72, 40);
+    connect(welcomeButton, &QPushButton::clicked, this,
             [this] { services_.host.loadWelcome(true); });
-    connect(pastEntriesButton_, &QPushButton::clicked, this,
+    connect(pastEntriesButton, &QPushButton::clicked, this,
             [this] { services_.host.loadPastEntries(true); });
 }
 
 void MainWindow::buildToolbar() {
-    toolbarGroup_ = place(new QGroupBox(this), QStringLiteral("分组框2"), 0, 85, 520, 64);
-    toolbar_ = place(new QToolBar(toolbarGroup_), QStringLiteral("记事工具"), 2, 10, 510, 48);
+    auto* group = place(new QGroupBox(this), QStringLiteral("分组框2"), 0, 85, 520, 64);
+    toolbar_ = place(new QToolBar(group), QStringLiteral("记事工具"), 2, 10, 510, 48);
     toolbar_->setIconSize(QSize(32, 32));
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolbar_->setMovable(false);

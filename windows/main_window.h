@@ -7,11 +7,9 @@
 #include <span>
 
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QToolBar;
 
 namespace wendlow {
@@ -81,9 +79,6 @@ class MainWindow final : public FixedWindow {
     QLineEdit* dateEdit_ = nullptr;
     QComboBox* moodCombo_ = nullptr;
     QComboBox* weatherCombo_ = nullptr;
-    QPushButton* welcomeButton_ = nullptr;
-    QPushButton* pastEntriesButton_ = nullptr;
-    QGroupBox* toolbarGroup_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     ColourPicker* backgroundPicker_ = nullptr;
     ColourPicker* textColourPicker_ = nullptr;

@@ -25,16 +25,16 @@ WelcomeWindow::WelcomeWindow(Services services)
         QStringLiteral("color: black; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
                        "stop:0 rgb(192,192,192), stop:1 rgb(210,210,210));"));
 
-    features_ = place(new QPlainTextEdit(this), QStringLiteral("编辑框1"), 4, 26, 302, 110);
-    features_->setReadOnly(true);
-    features_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* features = place(new QPlainTextEdit(this), QStringLiteral("编辑框1"), 4, 26, 302, 110);
+    features->setReadOnly(true);
+    features->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont featuresFont(QStringLiteral("微软雅黑"));
     featuresFont.setPixelSize(13);
-    features_->setFont(featuresFont);
-    features_->setPlainText(QStringLiteral("1.拥有一本电子日记本，还有密码锁保护的哦！\n"
-                                           "2.用键盘书写一个真实的假期，让心绪飞扬！\n"
-                                           "3.把一篇日记或者N篇日记发送给好友，分享心情！\n"
-                                           "4.还有打印功能哦！把一个假期打印出来！"));
+    features->setFont(featuresFont);
+    features->setPlainText(QStringLiteral("1.拥有一本电子日记本，还有密码锁保护的哦！\n"
+                                          "2.用键盘书写一个真实的假期，让心绪飞扬！\n"
+                                          "3.把一篇日记或者N篇日记发送给好友，分享心情！\n"
+                                          "4.还有打印功能哦！把一个假期打印出来！"));
 
     auto* openBook = place(new PictureButton(QStringLiteral("假期续写"), this),
                            QStringLiteral("图形按钮1"), 6, 144, 80, 48);

@@ -5,7 +5,6 @@
 
 class QCheckBox;
 class QLabel;
-class QPlainTextEdit;
 
 namespace wendlow {
 
@@ -26,7 +25,6 @@ class WelcomeWindow final : public FixedWindow {
 
     Services services_;
     QLabel* versionLabel_ = nullptr;
-    QPlainTextEdit* features_ = nullptr;
     QCheckBox* hideAtStart_ = nullptr;
 };
 
