@@ -1,6 +1,6 @@
+#include "accessible_names.h"
 #include "book_registry.h"
-#include "gui_support.h"
-#include "settings.h"
+#include "program_fixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -19,12 +19,8 @@ namespace {
 
 const QDateTime kStart(QDate(2010, 2, 14), QTime(9, 5, 7));
 
-QString infIni(ProgramFixture& fx) {
-    return fx.path(QStringLiteral("DATEINI/Inf.ini"));
-}
-
 Text banben(ProgramFixture& fx) {
-    return readSetting(infIni(fx), "Infor", "banben");
+    return fx.storedSetting("Inf.ini", "banben");
 }
 
 QLineEdit* edit(ProgramFixture& fx, const char* name) {
@@ -45,7 +41,6 @@ class TestStartUp : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase();
     void firstStartInAnEmptyDirectory();
     void zeroHolidayDaysShowAsOne();
     void versionIsRewrittenAtEveryRun_data();
@@ -54,24 +49,19 @@ class TestStartUp : public QObject {
     void damagedRegistryIsKeptAside();
     void unwritableDirectoryStopsTheStart_data();
     void unwritableDirectoryStopsTheStart();
+    void namedControlsAreDescribed();
     void closingTheMainWindowEndsTheProgram_data();
     void closingTheMainWindowEndsTheProgram();
 };
 
-void TestStartUp::initTestCase() {
-    // The program ends on the main window's signal, not when Qt sees the last window go.
-    qApp->setQuitOnLastWindowClosed(false);
-}
-
 void TestStartUp::firstStartInAnEmptyDirectory() {
     ProgramFixture fx;
-    fx.clock.set(kStart);
-    QVERIFY(fx.start());
+    QVERIFY(fx.start({.now = kStart}));
 
     QVERIFY(fx.boxes.shown.empty());
     QVERIFY(fx.fatal.calls.empty());
     QVERIFY(QFileInfo(fx.path(QStringLiteral("DATEINI/Inf.edb"))).isFile());
-    QVERIFY(QFileInfo(infIni(fx)).isFile());
+    QVERIFY(QFileInfo(fx.path(QStringLiteral("DATEINI/Inf.ini"))).isFile());
     QVERIFY(QFileInfo(fx.path(QStringLiteral("开心假期/Diary.edb"))).isFile());
     QCOMPARE(banben(fx), Text("1.0"));
     QCOMPARE(BookRegistry(fx.context()).readBook(0), std::optional<BookRecord>(defaultBook()));
@@ -132,14 +122,13 @@ void TestStartUp::versionIsRewrittenAtEveryRun_data() {
 void TestStartUp::versionIsRewrittenAtEveryRun() {
     QFETCH(Text, stored);
     ProgramFixture fx;
-    QVERIFY(QDir().mkpath(fx.path(QStringLiteral("DATEINI"))));
-    QVERIFY(writeSetting(infIni(fx), "Infor", "banben", stored));
+    QVERIFY(fx.storeSetting("Inf.ini", "banben", stored));
 
     QVERIFY(fx.start());
     QCOMPARE(banben(fx), Text("1.0"));
     QVERIFY(fx.main().windowTitle().startsWith(QStringLiteral("WendlowV1.0  ")));
 
-    QVERIFY(writeSetting(infIni(fx), "Infor", "banben", stored));
+    QVERIFY(fx.storeSetting("Inf.ini", "banben", stored));
     fx.app().prepareMainWindow();
     QCOMPARE(banben(fx), Text("1.0"));
     QVERIFY(fx.main().windowTitle().startsWith(QStringLiteral("WendlowV1.0  ")));
@@ -147,8 +136,7 @@ void TestStartUp::versionIsRewrittenAtEveryRun() {
 
 void TestStartUp::rerunKeepsTheEntryAndResetsTheRest() {
     ProgramFixture fx;
-    fx.clock.set(kStart);
-    QVERIFY(fx.start());
+    QVERIFY(fx.start({.now = kStart}));
     PastEntriesWindow* past = fx.app().pastEntriesWindow();
 
     edit(fx, "Text_标题")->setText(QStringLiteral("去公园"));
@@ -244,6 +232,31 @@ void TestStartUp::unwritableDirectoryStopsTheStart() {
         QCOMPARE(readFile(fx.path(QStringLiteral("DATEINI"))), QByteArray("not a folder"));
     }
     QVERIFY(!QFileInfo::exists(fx.path(QStringLiteral("开心假期"))));
+}
+
+// Tools that drive the program through the accessibility bus find the controls of the windows
+// open at start by their names.
+void TestStartUp::namedControlsAreDescribed() {
+    AccessibleNames filter;
+    qApp->installEventFilter(&filter);
+    auto removeFilter = qScopeGuard([&] { qApp->removeEventFilter(&filter); });
+    ProgramFixture fx;
+    QVERIFY(fx.start());
+
+    int checked = 0;
+    for (QWidget* window :
+         {static_cast<QWidget*>(&fx.main()), static_cast<QWidget*>(fx.pastEntries())}) {
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->accessibleDescription(), window->objectName());
+        const auto children = window->findChildren<QWidget*>();
+        for (QWidget* child : children) {
+            if (!child->objectName().isEmpty()) {
+                QCOMPARE(child->accessibleDescription(), child->objectName());
+                ++checked;
+            }
+        }
+    }
+    QVERIFY(checked > 20);
 }
 
 void TestStartUp::closingTheMainWindowEndsTheProgram_data() {

@@ -1,120 +1,17 @@
 #pragma once
 
-#include "application.h"
-#include "counting_sink.h"
-#include "settings.h"
-#include "test_support.h"
-
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
-#include <deque>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace wendlow::test {
-
-// Answers message boxes from a script (OK when the script is empty) and keeps every text shown.
-class ScriptedMessageBoxes final : public MessageBoxes {
-  public:
-    int show(const Text& text, Buttons buttons) override {
-        shown.push_back(text);
-        buttonsShown.push_back(buttons);
-        if (answers.empty()) {
-            return AnsweredOk;
-        }
-        const int answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::deque<int> answers;
-    std::vector<Text> shown;
-    std::vector<Buttons> buttonsShown;
-};
-
-// Gives the path or font a user would choose; nothing (cancel) when the script is empty.
-class ScriptedDialogs final : public Dialogs {
-  public:
-    std::optional<QString> openFile(QWidget*) override { return next(openPaths); }
-    std::optional<QString> saveFile(QWidget*) override { return next(savePaths); }
-    std::optional<QFont> chooseFont(QWidget*, const QFont& initial) override {
-        fontInitials.push_back(initial);
-        return next(fonts);
-    }
-    std::deque<std::optional<QString>> openPaths;
-    std::deque<std::optional<QString>> savePaths;
-    std::deque<std::optional<QFont>> fonts;
-    std::vector<QFont> fontInitials;
-
-  private:
-    template <typename T> static std::optional<T> next(std::deque<std::optional<T>>& queue) {
-        if (queue.empty()) {
-            return std::nullopt;
-        }
-        std::optional<T> v;
-        v.swap(queue.front());
-        queue.pop_front();
-        return v;
-    }
-};
-
-class RecordingLauncher final : public Launcher {
-  public:
-    bool openUrl(const QUrl& url) override {
-        opened.push_back(url);
-        return true;
-    }
-    std::vector<QUrl> opened;
-};
-
-// The whole program in a temporary program directory, with scripted seams and a fixed clock.
-class ProgramFixture {
-  public:
-    ProgramFixture()
-        : player(std::make_unique<CountingSink>()),
-          app_(std::make_unique<Application>(
-              dir_.path(), Application::Seams{boxes, dialogs, clock, launcher, player},
-              fatal.handler())) {}
-    ~ProgramFixture() { app_.reset(); }
-
-    bool start() { return app_->start(); }
-    Application& app() { return *app_; }
-    ProgramState& state() { return app_->state(); }
-    MainWindow& main() { return *app_->mainWindow(); }
-    QString path(const QString& relative = {}) const {
-        return relative.isEmpty() ? dir_.path() : dir_.path() + QLatin1Char('/') + relative;
-    }
-    DataContext context() { return app_->data(); }
-
-    FixedClock clock;
-    ScriptedMessageBoxes boxes;
-    ScriptedDialogs dialogs;
-    RecordingLauncher launcher;
-    FatalRecorder fatal;
-    // Music goes to a sink that only counts frames, never to a sound device.
-    Mp3Player player;
-
-  private:
-    QTemporaryDir dir_;
-    std::unique_ptr<Application> app_;
-};
-
-// A value of a settings file ("Inf.ini" or "Date.ini") as the file holds it, read past the
-// program; empty when the file or the key is missing.
-inline Text storedSetting(const ProgramFixture& f, const char* file, const char* key) {
-    return readSetting(f.path(QStringLiteral("DATEINI/") + QLatin1String(file)), "Infor", key);
-}
-
-// Writes a value into a settings file past the program, making DATEINI as needed.
-inline bool storeSetting(const ProgramFixture& f, const char* file, const char* key,
-                         const Text& value) {
-    return QDir().mkpath(f.path(QStringLiteral("DATEINI"))) &&
-           writeSetting(f.path(QStringLiteral("DATEINI/") + QLatin1String(file)), "Infor", key,
-                        value);
-}
 
 // Runs `action` once `ready` holds, polling from the event loop; for answering a modal window
 // from inside its own loop. Gives up after `timeoutMs`.
@@ -176,6 +73,43 @@ inline ModalVisit visitModal(const QString& name, const std::function<void()>& l
     // Back in the program's own loop, a closed window is deleted before anything loads it again.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return *visit;
+}
+
+// Whether the window has closed once the events its handlers left behind have run; a window
+// closes itself only after the handler that closes it has returned.
+inline bool closedOnceIdle(QWidget* window) {
+    const QPointer<QWidget> guard = window;
+    QCoreApplication::processEvents();
+    return !guard || !guard->isVisible();
+}
+
+// Types text key by key, as a keyboard or input method delivers it. QTest::keyClicks cannot
+// send characters outside Latin-1.
+inline void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Replaces what an edit line holds the way the user does: select everything and type over it.
+inline void retype(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    typeText(edit, text);
+}
+
+// Clicks a check box on its indicator, as the user does.
+inline void clickCheckBox(QCheckBox* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+// Texts written in UTF-8, as a list to compare with what widgets show.
+inline QStringList stringList(std::initializer_list<const char*> utf8) {
+    QStringList result;
+    for (const char* text : utf8) {
+        result << QString::fromUtf8(text);
+    }
+    return result;
 }
 
 } // namespace wendlow::test

@@ -1,7 +1,5 @@
 #include "entry_file.h"
-#include "main_window.h"
-
-#include "gui_support.h"
+#include "program_fixture.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -27,15 +25,6 @@ const Text kExported = gbk("导出成功！");
 const Text kExportFailed = gbk("导出失败！");
 const Text kImported = gbk("导入成功！");
 const Text kImportFailed = gbk("导入失败！");
-
-// The program started with the welcome window suppressed.
-std::unique_ptr<ProgramFixture> startProgram() {
-    auto f = std::make_unique<ProgramFixture>();
-    if (!storeSetting(*f, "Inf.ini", "xuanzhong", gbk("真")) || !f->start()) {
-        return nullptr;
-    }
-    return f;
-}
 
 // Opens the window with the toolbar's "导入导出" and clicks `button` (按钮1 import, 按钮2 export)
 // once inside it. False when the window did not come up modally.
@@ -89,7 +78,7 @@ QStringList items(const QComboBox* combo) {
 
 } // namespace
 
-class TstExportImport : public QObject {
+class TestExportImport : public QObject {
     Q_OBJECT
 
   private slots:
@@ -110,21 +99,21 @@ class TstExportImport : public QObject {
     void malformedImportKeepsTheEditor();
 };
 
-void TstExportImport::exportWritesTheEntryFile() {
-    auto f = startProgram();
-    QVERIFY(f);
-    f->main().setEntry(example());
-    const QString path = f->path(QStringLiteral("我的一天.txt"));
-    QVERIFY(exportTo(*f, path));
-    QCOMPARE(f->boxes.shown, std::vector<Text>{kExported});
+void TestExportImport::exportWritesTheEntryFile() {
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    f.main().setEntry(example());
+    const QString path = f.path(QStringLiteral("我的一天.txt"));
+    QVERIFY(exportTo(f, path));
+    QCOMPARE(f.boxes.shown, std::vector<Text>{kExported});
     const QByteArray expected = readFile(fixture(QStringLiteral("entry_example.txt")));
     QVERIFY(!expected.isEmpty());
     QCOMPARE(readFile(path), expected);
     // Export reads the editor and leaves it as it was.
-    QCOMPARE(f->main().entry(), example());
+    QCOMPARE(f.main().entry(), example());
 }
 
-void TstExportImport::roundTrip_data() {
+void TestExportImport::roundTrip_data() {
     QTest::addColumn<DiaryEntry>("entry");
 
     QTest::newRow("example") << example();
@@ -141,31 +130,31 @@ void TstExportImport::roundTrip_data() {
 }
 
 // Export, change the editor, import: the five texts come back.
-void TstExportImport::roundTrip() {
+void TestExportImport::roundTrip() {
     QFETCH(DiaryEntry, entry);
 
-    auto f = startProgram();
-    QVERIFY(f);
-    const QStringList moods = items(f->main().moodCombo());
-    const QStringList weathers = items(f->main().weatherCombo());
-    f->main().setEntry(entry);
-    const QString path = f->path(QStringLiteral("entry.txt"));
-    QVERIFY(exportTo(*f, path));
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    const QStringList moods = items(f.main().moodCombo());
+    const QStringList weathers = items(f.main().weatherCombo());
+    f.main().setEntry(entry);
+    const QString path = f.path(QStringLiteral("entry.txt"));
+    QVERIFY(exportTo(f, path));
     QCOMPARE(readFile(path), formatEntryFile(entry));
     if (entry.title.isEmpty()) {
         QVERIFY(readFile(path).startsWith("\r\n"));
     }
 
-    f->main().setEntry(onScreenBefore());
-    QVERIFY(importFrom(*f, path));
-    QCOMPARE(f->boxes.shown, (std::vector<Text>{kExported, kImported}));
-    QCOMPARE(f->main().entry(), entry);
+    f.main().setEntry(onScreenBefore());
+    QVERIFY(importFrom(f, path));
+    QCOMPARE(f.boxes.shown, (std::vector<Text>{kExported, kImported}));
+    QCOMPARE(f.main().entry(), entry);
     // Texts go into the edit fields; the item lists stay as they were.
-    QCOMPARE(items(f->main().moodCombo()), moods);
-    QCOMPARE(items(f->main().weatherCombo()), weathers);
+    QCOMPARE(items(f.main().moodCombo()), moods);
+    QCOMPARE(items(f.main().weatherCombo()), weathers);
 }
 
-void TstExportImport::exportWritesThePathAsChosen_data() {
+void TestExportImport::exportWritesThePathAsChosen_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("oldBytes");
 
@@ -177,59 +166,59 @@ void TstExportImport::exportWritesThePathAsChosen_data() {
 }
 
 // The file is written exactly at the chosen path, and an old file there is replaced whole.
-void TstExportImport::exportWritesThePathAsChosen() {
+void TestExportImport::exportWritesThePathAsChosen() {
     QFETCH(QString, name);
     QFETCH(QByteArray, oldBytes);
 
-    auto f = startProgram();
-    QVERIFY(f);
-    const QString folder = f->path(QStringLiteral("out"));
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    const QString folder = f.path(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QLatin1Char('/') + name;
     if (!oldBytes.isEmpty()) {
         QVERIFY(writeFile(path, oldBytes));
     }
-    f->main().setEntry(example());
-    QVERIFY(exportTo(*f, path));
-    QCOMPARE(f->boxes.shown, std::vector<Text>{kExported});
+    f.main().setEntry(example());
+    QVERIFY(exportTo(f, path));
+    QCOMPARE(f.boxes.shown, std::vector<Text>{kExported});
     QCOMPARE(readFile(path), formatEntryFile(example()));
     // Nothing else appears next to it: no added extension, no temporary file left behind.
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
 }
 
-void TstExportImport::cancelDoesNothing_data() {
+void TestExportImport::cancelDoesNothing_data() {
     QTest::addColumn<bool>("exporting");
 
     QTest::newRow("export") << true;
     QTest::newRow("import") << false;
 }
 
-void TstExportImport::cancelDoesNothing() {
+void TestExportImport::cancelDoesNothing() {
     QFETCH(bool, exporting);
 
-    auto f = startProgram();
-    QVERIFY(f);
-    f->main().setEntry(example());
-    const QStringList before = QDir(f->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    QVERIFY(exporting ? exportTo(*f, std::nullopt) : importFrom(*f, std::nullopt));
-    QVERIFY(f->boxes.shown.empty());
-    QCOMPARE(f->main().entry(), example());
-    QCOMPARE(QDir(f->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    f.main().setEntry(example());
+    const QStringList before = QDir(f.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QVERIFY(exporting ? exportTo(f, std::nullopt) : importFrom(f, std::nullopt));
+    QVERIFY(f.boxes.shown.empty());
+    QCOMPARE(f.main().entry(), example());
+    QCOMPARE(QDir(f.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
-void TstExportImport::emptyName() {
-    auto f = startProgram();
-    QVERIFY(f);
-    f->main().setEntry(example());
-    const QStringList before = QDir(f->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    QVERIFY(exportTo(*f, QString()));
-    QVERIFY(importFrom(*f, QString()));
-    QCOMPARE(f->boxes.shown, (std::vector<Text>{kExportFailed, kImportFailed}));
-    QCOMPARE(f->main().entry(), example());
-    QCOMPARE(QDir(f->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+void TestExportImport::emptyName() {
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    f.main().setEntry(example());
+    const QStringList before = QDir(f.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QVERIFY(exportTo(f, QString()));
+    QVERIFY(importFrom(f, QString()));
+    QCOMPARE(f.boxes.shown, (std::vector<Text>{kExportFailed, kImportFailed}));
+    QCOMPARE(f.main().entry(), example());
+    QCOMPARE(QDir(f.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
-void TstExportImport::exportThatCannotWrite_data() {
+void TestExportImport::exportThatCannotWrite_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("untouched");
 
@@ -243,33 +232,33 @@ void TstExportImport::exportThatCannotWrite_data() {
         << QStringLiteral("/proc/wendlow-entry.txt") << QString();
 }
 
-void TstExportImport::exportThatCannotWrite() {
+void TestExportImport::exportThatCannotWrite() {
     QFETCH(QString, target);
     QFETCH(QString, untouched);
 
-    auto f = startProgram();
-    QVERIFY(f);
-    QVERIFY(QDir().mkpath(f->path(QStringLiteral("folder"))));
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    QVERIFY(QDir().mkpath(f.path(QStringLiteral("folder"))));
     const QByteArray oldBytes = "bytes that were there before";
     if (!untouched.isEmpty()) {
-        QVERIFY(writeFile(f->path(untouched), oldBytes));
+        QVERIFY(writeFile(f.path(untouched), oldBytes));
     }
-    const QString path = target.startsWith(QLatin1Char('/')) ? target : f->path(target);
-    f->main().setEntry(example());
-    QVERIFY(exportTo(*f, path));
-    QCOMPARE(f->boxes.shown, std::vector<Text>{kExportFailed});
+    const QString path = target.startsWith(QLatin1Char('/')) ? target : f.path(target);
+    f.main().setEntry(example());
+    QVERIFY(exportTo(f, path));
+    QCOMPARE(f.boxes.shown, std::vector<Text>{kExportFailed});
     QVERIFY(!QFileInfo(path).isFile());
-    QVERIFY(QFileInfo(f->path(QStringLiteral("folder"))).isDir());
+    QVERIFY(QFileInfo(f.path(QStringLiteral("folder"))).isDir());
     if (!untouched.isEmpty()) {
-        QCOMPARE(readFile(f->path(untouched)), oldBytes);
+        QCOMPARE(readFile(f.path(untouched)), oldBytes);
     }
 }
 
 // A folder the user may not write into: the old file there keeps every byte.
-void TstExportImport::exportIntoReadOnlyFolder() {
-    auto f = startProgram();
-    QVERIFY(f);
-    const QString folder = f->path(QStringLiteral("locked"));
+void TestExportImport::exportIntoReadOnlyFolder() {
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    const QString folder = f.path(QStringLiteral("locked"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/entry.txt");
     const QByteArray oldBytes = QByteArray(4096, 'o');
@@ -281,15 +270,15 @@ void TstExportImport::exportIntoReadOnlyFolder() {
     if (geteuid() == 0) {
         QSKIP("root writes into read-only folders; the other unwritable targets cover this");
     }
-    f->main().setEntry(example());
-    QVERIFY(exportTo(*f, path));
-    QCOMPARE(f->boxes.shown, std::vector<Text>{kExportFailed});
+    f.main().setEntry(example());
+    QVERIFY(exportTo(f, path));
+    QCOMPARE(f.boxes.shown, std::vector<Text>{kExportFailed});
     QCOMPARE(readFile(path), oldBytes);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("entry.txt")});
 }
 
-void TstExportImport::importTakesWhatTheFileHolds_data() {
+void TestExportImport::importTakesWhatTheFileHolds_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<DiaryEntry>("expected");
 
@@ -316,31 +305,31 @@ void TstExportImport::importTakesWhatTheFileHolds_data() {
                                         << DiaryEntry{Text(), Text(), Text(), Text(), Text("x")};
 }
 
-void TstExportImport::importTakesWhatTheFileHolds() {
+void TestExportImport::importTakesWhatTheFileHolds() {
     QFETCH(QByteArray, bytes);
     QFETCH(DiaryEntry, expected);
 
     QVERIFY(!bytes.isEmpty());
-    auto f = startProgram();
-    QVERIFY(f);
-    const QStringList moods = items(f->main().moodCombo());
-    const QStringList weathers = items(f->main().weatherCombo());
-    const int moodIndex = f->main().moodCombo()->currentIndex();
-    f->main().setEntry(onScreenBefore());
-    const QString path = f->path(QStringLiteral("in.txt"));
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    const QStringList moods = items(f.main().moodCombo());
+    const QStringList weathers = items(f.main().weatherCombo());
+    const int moodIndex = f.main().moodCombo()->currentIndex();
+    f.main().setEntry(onScreenBefore());
+    const QString path = f.path(QStringLiteral("in.txt"));
     QVERIFY(writeFile(path, bytes));
-    QVERIFY(importFrom(*f, path));
-    QCOMPARE(f->boxes.shown, std::vector<Text>{kImported});
-    QCOMPARE(f->main().entry(), expected);
-    QCOMPARE(f->main().moodCombo()->currentText(), toUnicode(expected.mood));
-    QCOMPARE(items(f->main().moodCombo()), moods);
-    QCOMPARE(items(f->main().weatherCombo()), weathers);
-    QCOMPARE(f->main().moodCombo()->currentIndex(), moodIndex);
+    QVERIFY(importFrom(f, path));
+    QCOMPARE(f.boxes.shown, std::vector<Text>{kImported});
+    QCOMPARE(f.main().entry(), expected);
+    QCOMPARE(f.main().moodCombo()->currentText(), toUnicode(expected.mood));
+    QCOMPARE(items(f.main().moodCombo()), moods);
+    QCOMPARE(items(f.main().weatherCombo()), weathers);
+    QCOMPARE(f.main().moodCombo()->currentIndex(), moodIndex);
     // The file is only read.
     QCOMPARE(readFile(path), bytes);
 }
 
-void TstExportImport::malformedImportKeepsTheEditor_data() {
+void TestExportImport::malformedImportKeepsTheEditor_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("isFolder");
 
@@ -360,23 +349,23 @@ void TstExportImport::malformedImportKeepsTheEditor_data() {
 }
 
 // A file that is not an entry file is refused and the editor stays as it was.
-void TstExportImport::malformedImportKeepsTheEditor() {
+void TestExportImport::malformedImportKeepsTheEditor() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, isFolder);
 
-    auto f = startProgram();
-    QVERIFY(f);
-    f->main().setEntry(onScreenBefore());
-    const QString path = f->path(QStringLiteral("in.txt"));
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    f.main().setEntry(onScreenBefore());
+    const QString path = f.path(QStringLiteral("in.txt"));
     QVERIFY(isFolder ? QDir().mkpath(path) : writeFile(path, bytes));
-    QVERIFY(importFrom(*f, path));
-    QCOMPARE(f->boxes.shown, std::vector<Text>{kImportFailed});
-    QCOMPARE(f->main().entry(), onScreenBefore());
+    QVERIFY(importFrom(f, path));
+    QCOMPARE(f.boxes.shown, std::vector<Text>{kImportFailed});
+    QCOMPARE(f.main().entry(), onScreenBefore());
     // The program goes on: the next good file is imported.
-    QVERIFY(writeFile(f->path(QStringLiteral("good.txt")), formatEntryFile(example())));
-    QVERIFY(importFrom(*f, f->path(QStringLiteral("good.txt"))));
-    QCOMPARE(f->main().entry(), example());
+    QVERIFY(writeFile(f.path(QStringLiteral("good.txt")), formatEntryFile(example())));
+    QVERIFY(importFrom(f, f.path(QStringLiteral("good.txt"))));
+    QCOMPARE(f.main().entry(), example());
 }
 
-QTEST_MAIN(TstExportImport)
+QTEST_MAIN(TestExportImport)
 #include "tst_export_import.moc"

@@ -1,5 +1,5 @@
 #include "greetings.h"
-#include "gui_support.h"
+#include "program_fixture.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -38,7 +38,6 @@ class TestGreetings : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase();
     void greetingWordByHour_data();
     void greetingWordByHour();
     void greetingTexts_data();
@@ -48,10 +47,6 @@ class TestGreetings : public QObject {
     void windowsGreetAtStart();
     void sixOClockKeepsTheDesignTextsUntilSeven();
 };
-
-void TestGreetings::initTestCase() {
-    qApp->setQuitOnLastWindowClosed(false);
-}
 
 void TestGreetings::greetingWordByHour_data() {
     QTest::addColumn<int>("hour");
@@ -135,8 +130,7 @@ void TestGreetings::windowsGreetAtStart() {
     QFETCH(QTime, time);
     QFETCH(QString, word);
     ProgramFixture fx;
-    fx.clock.set(QDateTime(QDate(2010, 7, 20), time));
-    QVERIFY(fx.start());
+    QVERIFY(fx.start({.now = QDateTime(QDate(2010, 7, 20), time)}));
     // Both lines are there before the first timer tick.
     QCOMPARE(mainLabel(fx)->text(), word + QStringLiteral("小小主人") + QString::fromUtf8(kTail));
     QCOMPARE(pastLabel(fx)->text(),
@@ -145,8 +139,7 @@ void TestGreetings::windowsGreetAtStart() {
 
 void TestGreetings::sixOClockKeepsTheDesignTextsUntilSeven() {
     ProgramFixture fx;
-    fx.clock.set(QDateTime(QDate(2010, 7, 20), QTime(6, 30)));
-    QVERIFY(fx.start());
+    QVERIFY(fx.start({.now = QDateTime(QDate(2010, 7, 20), QTime(6, 30))}));
     const QString designText = QStringLiteral("早上好啊，小小主人") + QString::fromUtf8(kTail);
     QCOMPARE(mainLabel(fx)->text(), designText);
     QCOMPARE(pastLabel(fx)->text(), QStringLiteral("标签"));

@@ -1,6 +1,6 @@
 #include "colour_picker.h"
 #include "diary_store.h"
-#include "gui_support.h"
+#include "program_fixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -31,10 +31,7 @@ const Text kBook = gbk("开心假期");
 struct Program {
     ProgramFixture fx;
 
-    Program() {
-        fx.clock.set(kStart);
-        started = fx.start();
-    }
+    Program() { started = fx.start({.now = kStart}); }
     bool started = false;
 
     MainWindow& main() { return fx.main(); }
@@ -53,13 +50,7 @@ struct Program {
         QTest::mouseClick(button, Qt::LeftButton);
     }
     PastEntriesWindow* past() { return fx.app().pastEntriesWindow(); }
-    QStringList listed() {
-        QStringList lines;
-        for (int i = 0; i < past()->list()->count(); ++i) {
-            lines << past()->list()->item(i)->text();
-        }
-        return lines;
-    }
+    QStringList listed() { return listedTitles(past()); }
     DiaryStore store() { return DiaryStore(fx.context()); }
 
     template <typename W> W* child(const char* name) {
@@ -114,7 +105,6 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase();
 
     void toolbarIsOneRowOfNineButtons();
     void toolbarClickByIndex_data();
@@ -142,10 +132,6 @@ class TestMainWindow : public QObject {
     void pastEntriesButtonLoadsModallyWhenClosed();
     void pastEntriesButtonOnlyActivatesAnOpenWindow();
 };
-
-void TestMainWindow::initTestCase() {
-    qApp->setQuitOnLastWindowClosed(false);
-}
 
 void TestMainWindow::toolbarIsOneRowOfNineButtons() {
     Program p;

@@ -1,4 +1,4 @@
-#include "gui_support.h"
+#include "program_fixture.h"
 #include "sine_wav.h"
 
 #include <QLineEdit>
@@ -69,9 +69,8 @@ class TestMusic : public QObject {
     void negativeCountKeepsPlaying();
     void typingTwelveRestartsAtEachKey();
 
-    void playButtonCancelledChangesNothing_data();
-    void playButtonCancelledChangesNothing();
-    void playButtonPlaysTheChosenFile();
+    void playButton_data();
+    void playButton();
 
     void unplayableFileIsSilence_data();
     void unplayableFileIsSilence();
@@ -99,7 +98,6 @@ void TestMusic::makeMp3(const QString& name, const QByteArray& wav) {
 }
 
 void TestMusic::initTestCase() {
-    qApp->setQuitOnLastWindowClosed(false);
     QVERIFY(dir_.isValid());
     // Short files, so that a dozen passes go by quickly on a sink that never waits.
     song_ = file(QStringLiteral("歌.mp3"));
@@ -212,55 +210,46 @@ void TestMusic::typingTwelveRestartsAtEachKey() {
     QCOMPARE(p.player().framesDelivered(), 12 * otherPass_);
 }
 
-void TestMusic::playButtonCancelledChangesNothing_data() {
+void TestMusic::playButton_data() {
     QTest::addColumn<std::optional<QString>>("chosen");
-    QTest::newRow("cancelled") << std::optional<QString>();
-    QTest::newRow("empty name") << std::optional<QString>(QString());
+    QTest::addColumn<QString>("count");
+    // The box says 0 without having played it, so any play the button made would stop the
+    // music at once.
+    QTest::newRow("cancelled") << std::optional<QString>() << QStringLiteral("0");
+    QTest::newRow("empty name") << std::optional<QString>(QString()) << QStringLiteral("0");
+    QTest::newRow("another file") << std::optional<QString>(otherSong_) << QStringLiteral("3");
 }
 
-void TestMusic::playButtonCancelledChangesNothing() {
+// The button plays the chosen file as many times as the box says; without a file chosen, the
+// music that plays goes on.
+void TestMusic::playButton() {
     QFETCH(std::optional<QString>, chosen);
+    QFETCH(QString, count);
     Program p;
     QVERIFY(p.started);
     p.path()->setText(song_);
     p.count()->setText(QStringLiteral("-1"));
     QVERIFY(p.deliveredMoreThan(0));
-    // The box now says 0 without having played it, so any play the button made would stop the
-    // music at once.
     {
         const QSignalBlocker quiet(p.count());
-        p.count()->setText(QStringLiteral("0"));
+        p.count()->setText(count);
     }
 
     p.fx.dialogs.openPaths.push_back(chosen);
     QTest::mouseClick(p.playButton(), Qt::LeftButton);
 
     QVERIFY(p.fx.dialogs.openPaths.empty());
-    QCOMPARE(p.path()->text(), song_);
-    QVERIFY(p.player().isPlaying());
-    const qint64 before = p.player().framesDelivered();
-    QVERIFY(p.deliveredMoreThan(before + 2 * songPass_));
     QVERIFY(p.fx.boxes.shown.empty());
-}
-
-void TestMusic::playButtonPlaysTheChosenFile() {
-    Program p;
-    QVERIFY(p.started);
-    p.path()->setText(song_);
-    p.count()->setText(QStringLiteral("-1"));
-    QVERIFY(p.deliveredMoreThan(0));
-    {
-        const QSignalBlocker quiet(p.count());
-        p.count()->setText(QStringLiteral("3"));
+    if (chosen && !chosen->isEmpty()) {
+        QCOMPARE(p.path()->text(), *chosen);
+        QVERIFY(p.finish());
+        QCOMPARE(p.player().framesDelivered(), 3 * otherPass_);
+    } else {
+        QCOMPARE(p.path()->text(), song_);
+        QVERIFY(p.player().isPlaying());
+        const qint64 before = p.player().framesDelivered();
+        QVERIFY(p.deliveredMoreThan(before + 2 * songPass_));
     }
-
-    p.fx.dialogs.openPaths.push_back(otherSong_);
-    QTest::mouseClick(p.playButton(), Qt::LeftButton);
-
-    QCOMPARE(p.path()->text(), otherSong_);
-    QVERIFY(p.finish());
-    QCOMPARE(p.player().framesDelivered(), 3 * otherPass_);
-    QVERIFY(p.fx.boxes.shown.empty());
 }
 
 void TestMusic::unplayableFileIsSilence_data() {

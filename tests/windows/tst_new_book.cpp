@@ -1,11 +1,5 @@
 #include "book_names.h"
-#include "book_registry.h"
-#include "diary_store.h"
-#include "main_window.h"
-#include "new_book_window.h"
-#include "past_entries_window.h"
-
-#include "gui_support.h"
+#include "program_fixture.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -15,7 +9,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTest>
 
 using namespace wendlow;
@@ -26,43 +19,9 @@ namespace {
 const QString kNewBook = QStringLiteral("窗口_新日记本");
 const Text kCreated = gbk("恭喜你！成功拥有了一本新的日记本！点击确定翻开看看吧！");
 
-QStringList names(std::initializer_list<const char*> utf8) {
-    QStringList result;
-    for (const char* text : utf8) {
-        result << QString::fromUtf8(text);
-    }
-    return result;
-}
-
-// Types text key by key, as a keyboard or input method delivers it. QTest::keyClicks cannot
-// send characters outside Latin-1.
-void type(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-// The program started with the welcome window suppressed, on a registry that holds the default
-// book and then books owned by `owners`; `Name` holds `remembered` unless it is null.
-std::unique_ptr<ProgramFixture> startWith(std::initializer_list<const char*> owners = {},
-                                          const char* remembered = nullptr) {
-    auto f = std::make_unique<ProgramFixture>();
-    if (!storeSetting(*f, "Inf.ini", "xuanzhong", gbk("真")) ||
-        (remembered && !storeSetting(*f, "Date.ini", "Name", gbk(remembered))) || !f->start()) {
-        return nullptr;
-    }
-    BookRegistry registry(f->context());
-    for (const char* owner : owners) {
-        if (registry.appendBook({gbk("别的"), gbk(owner), Text(), 3, Text()}) !=
-            RegistryResult::Ok) {
-            return nullptr;
-        }
-    }
-    return f;
-}
-
-Text setting(ProgramFixture& f, const char* key) {
-    return storedSetting(f, "Date.ini", key);
+// A book registered besides the default one, for the owner list.
+BookRecord ownedBy(const char* owner) {
+    return {gbk("别的"), gbk(owner), Text(), 3, Text()};
 }
 
 struct Form {
@@ -78,12 +37,6 @@ struct Form {
     void press(const char* button) const {
         QTest::mouseClick(window_->findChild<QAbstractButton*>(QString::fromUtf8(button)),
                           Qt::LeftButton);
-    }
-    // Replaces what an editable combo box shows by typing.
-    static void retype(QComboBox* combo, const QString& text) {
-        combo->lineEdit()->selectAll();
-        QTest::keyClick(combo->lineEdit(), Qt::Key_Delete);
-        type(combo->lineEdit(), text);
     }
     QStringList ownerItems() const {
         QStringList result;
@@ -104,43 +57,36 @@ struct Form {
     QWidget* window_;
 };
 
-// Whether the window has closed once the events its handlers left behind have run; a window
-// closes itself only after the handler that closes it has returned.
-bool closedOnceIdle(QWidget* window) {
-    const QPointer<QWidget> guard = window;
-    QCoreApplication::processEvents();
-    return !guard || !guard->isVisible();
+// What came of typing a name and an owner and pressing "填好了，创建吧！".
+struct CreatePress {
+    bool shown = false;  // the window came up
+    bool closed = false; // and closed after the press
+    QString nameAfter;   // what the name box held after it
+};
+
+CreatePress createBook(ProgramFixture& f, const QString& name, const QString& owner) {
+    CreatePress press;
+    const ModalVisit visit = visitModal(
+        kNewBook, [&] { f.app().loadNewBook(); },
+        [&](QWidget* window) {
+            const Form form(window);
+            retype(form.name, name);
+            retype(form.owner->lineEdit(), owner);
+            form.press("按钮_创建");
+            press.nameAfter = form.name->text();
+            press.closed = closedOnceIdle(window);
+        });
+    press.shown = visit.shown;
+    return press;
 }
 
 QStringList programDirEntries(ProgramFixture& f) {
     return QDir(f.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
-DiaryEntry entryTitled(const char* title) {
-    return {gbk(title), gbk("2010年2月1日"), gbk("开心"), gbk("晴朗"), gbk("内容")};
-}
-
-bool fillDefaultBook(ProgramFixture& f, std::initializer_list<const char*> titles) {
-    DiaryStore store(f.context());
-    for (const char* title : titles) {
-        if (!store.appendEntry(defaultBook().name, entryTitled(title))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-QStringList titles(ProgramFixture& f, const Text& book) {
-    QStringList result;
-    for (const Text& title : DiaryStore(f.context()).listEntryTitles(book)) {
-        result << toUnicode(title);
-    }
-    return result;
-}
-
 } // namespace
 
-class TstNewBook : public QObject {
+class TestNewBook : public QObject {
     Q_OBJECT
 
   private slots:
@@ -152,10 +98,8 @@ class TstNewBook : public QObject {
     void creates_data();
     void creates();
     void afterCreationNameIsKept();
-    void missingNameOrOwner_data();
-    void missingNameOrOwner();
-    void unsafeNames_data();
-    void unsafeNames();
+    void refused_data();
+    void refused();
     void existingNameKeepsItsEntries();
     void closingRemembersOwner_data();
     void closingRemembersOwner();
@@ -163,27 +107,28 @@ class TstNewBook : public QObject {
     void pastEntriesFollowTheNewBook();
 };
 
-void TstNewBook::ownerList_data() {
-    QTest::addColumn<QString>("remembered");
+void TestNewBook::ownerList_data() {
+    QTest::addColumn<std::optional<Text>>("remembered");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QString>("shown");
 
     QTest::newRow("remembered 小明")
-        << QStringLiteral("小明") << names({"小小主人", "小红", "小明"})
+        << std::optional<Text>(gbk("小明")) << stringList({"小小主人", "小红", "小明"})
         << QStringLiteral("小小主人");
-    QTest::newRow("nothing remembered") << QString() << names({"小小主人", "小红"}) << QString();
+    QTest::newRow("nothing remembered")
+        << std::optional<Text>() << stringList({"小小主人", "小红"}) << QString();
 }
 
-void TstNewBook::ownerList() {
-    QFETCH(QString, remembered);
+void TestNewBook::ownerList() {
+    QFETCH(std::optional<Text>, remembered);
     QFETCH(QStringList, items);
     QFETCH(QString, shown);
 
-    const QByteArray rememberedUtf8 = remembered.toUtf8();
-    auto f = startWith({"小红"}, rememberedUtf8.constData());
-    QVERIFY(f);
+    ProgramFixture f;
+    QVERIFY(f.start(
+        {.welcomeHidden = true, .books = {ownedBy("小红")}, .rememberedOwner = remembered}));
     const ModalVisit visit = visitModal(
-        kNewBook, [&] { f->app().loadNewBook(); },
+        kNewBook, [&] { f.app().loadNewBook(); },
         [&](QWidget* window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("创建一本新的日记本"));
             const Form form(window);
@@ -198,7 +143,7 @@ void TstNewBook::ownerList() {
     QVERIFY(visit.modal);
 }
 
-void TstNewBook::byteLimits_data() {
+void TestNewBook::byteLimits_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
@@ -217,50 +162,49 @@ void TstNewBook::byteLimits_data() {
         << owner << QStringLiteral("abcdefghij") << QStringLiteral("abcdefgh");
 }
 
-void TstNewBook::byteLimits() {
+void TestNewBook::byteLimits() {
     QFETCH(QString, control);
     QFETCH(QString, typed);
     QFETCH(QString, kept);
 
-    auto f = startWith();
-    QVERIFY(f);
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
     const ModalVisit visit = visitModal(
-        kNewBook, [&] { f->app().loadNewBook(); },
+        kNewBook, [&] { f.app().loadNewBook(); },
         [&](QWidget* window) {
             const Form form(window);
             QLineEdit* edit = form.name;
             if (control != form.name->objectName()) {
                 edit = form.owner->lineEdit();
             }
-            type(edit, typed);
+            typeText(edit, typed);
             QCOMPARE(edit->text(), kept);
         });
     QVERIFY(visit.shown);
 }
 
-void TstNewBook::rememberNameBox() {
-    auto f = startWith();
-    QVERIFY(f);
+void TestNewBook::rememberNameBox() {
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
     const ModalVisit visit = visitModal(
-        kNewBook, [&] { f->app().loadNewBook(); },
+        kNewBook, [&] { f.app().loadNewBook(); },
         [&](QWidget* window) {
             const Form form(window);
             QVERIFY(form.remember->isChecked());
-            const QPoint indicator(8, form.remember->height() / 2);
-            QTest::mouseClick(form.remember, Qt::LeftButton, {}, indicator);
+            clickCheckBox(form.remember);
             QVERIFY(!form.remember->isChecked());
-            QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("DATEINI/Date.ini"))));
-            QTest::mouseClick(form.remember, Qt::LeftButton, {}, indicator);
+            QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("DATEINI/Date.ini"))));
+            clickCheckBox(form.remember);
             QVERIFY(form.remember->isChecked());
-            QCOMPARE(setting(*f, "JiLu"), gbk("真"));
-            QTest::mouseClick(form.remember, Qt::LeftButton, {}, indicator);
+            QCOMPARE(f.storedSetting("Date.ini", "JiLu"), gbk("真"));
+            clickCheckBox(form.remember);
             QVERIFY(!form.remember->isChecked());
-            QCOMPARE(setting(*f, "JiLu"), gbk("真"));
+            QCOMPARE(f.storedSetting("Date.ini", "JiLu"), gbk("真"));
         });
     QVERIFY(visit.shown);
 }
 
-void TstNewBook::creates_data() {
+void TestNewBook::creates_data() {
     QTest::addColumn<QString>("days");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("note");
@@ -281,173 +225,125 @@ void TstNewBook::creates_data() {
                                 << BookRecord{gbk("寒假"), gbk("小明"), Text(), 0, Text()};
 }
 
-void TstNewBook::creates() {
+void TestNewBook::creates() {
     QFETCH(QString, days);
     QFETCH(QString, password);
     QFETCH(QString, note);
     QFETCH(BookRecord, stored);
 
-    auto f = startWith();
-    QVERIFY(f);
-    const QString captionBefore = f->main().windowTitle();
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    const QString captionBefore = f.main().windowTitle();
     bool closed = false;
     const ModalVisit visit = visitModal(
-        kNewBook, [&] { f->app().loadNewBook(); },
+        kNewBook, [&] { f.app().loadNewBook(); },
         [&](QWidget* window) {
             const Form form(window);
-            type(form.name, QStringLiteral("寒假"));
-            type(form.owner->lineEdit(), QStringLiteral("小明"));
-            Form::retype(form.days, days);
-            type(form.password, password);
+            typeText(form.name, QStringLiteral("寒假"));
+            typeText(form.owner->lineEdit(), QStringLiteral("小明"));
+            retype(form.days->lineEdit(), days);
+            typeText(form.password, password);
             form.note->setPlainText(note);
             form.press("按钮_创建");
-            QCOMPARE(f->boxes.shown, std::vector<Text>{kCreated});
+            QCOMPARE(f.boxes.shown, std::vector<Text>{kCreated});
             closed = closedOnceIdle(window);
         });
     QVERIFY(visit.shown);
     QVERIFY(closed);
 
-    BookRegistry registry(f->context());
+    BookRegistry registry(f.context());
     QCOMPARE(registry.countBooks(), 2);
     QCOMPARE(registry.readBook(0), std::optional<BookRecord>(defaultBook()));
     QCOMPARE(registry.readBook(1), std::optional<BookRecord>(stored));
-    QVERIFY(QFileInfo::exists(f->path(QStringLiteral("寒假/Diary.edb"))));
-    QCOMPARE(DiaryStore(f->context()).countEntries(gbk("寒假")), 0);
+    QVERIFY(QFileInfo::exists(f.path(QStringLiteral("寒假/Diary.edb"))));
+    QCOMPARE(DiaryStore(f.context()).countEntries(gbk("寒假")), 0);
 
-    QCOMPARE(f->state().bookCreated, 1);
-    QCOMPARE(f->state().bookIndex, 1);
-    QCOMPARE(f->state().bookName, gbk("寒假"));
-    QCOMPARE(f->state().ownerName, gbk("小明"));
-    QCOMPARE(f->state().holidayDays, stored.days);
-    QCOMPARE(f->state().bookPassword, stored.password);
+    QCOMPARE(f.state().bookCreated, 1);
+    QCOMPARE(f.state().bookIndex, 1);
+    QCOMPARE(f.state().bookName, gbk("寒假"));
+    QCOMPARE(f.state().ownerName, gbk("小明"));
+    QCOMPARE(f.state().holidayDays, stored.days);
+    QCOMPARE(f.state().bookPassword, stored.password);
     // The caption waits for the next set-up of the main window.
-    QCOMPARE(f->main().windowTitle(), captionBefore);
+    QCOMPARE(f.main().windowTitle(), captionBefore);
     // Closing after a creation remembers nothing.
-    QVERIFY(setting(*f, "Name").isEmpty());
-    QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("DATEINI/Date.ini"))));
-    QVERIFY(f->fatal.calls.empty());
+    QVERIFY(f.storedSetting("Date.ini", "Name").isEmpty());
+    QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("DATEINI/Date.ini"))));
+    QVERIFY(f.fatal.calls.empty());
 }
 
 // Once a book was created in this run, no later closing of the window remembers an owner.
-void TstNewBook::afterCreationNameIsKept() {
-    auto f = startWith({}, "小东");
-    QVERIFY(f);
-    const ModalVisit first = visitModal(
-        kNewBook, [&] { f->app().loadNewBook(); },
-        [&](QWidget* window) {
-            const Form form(window);
-            type(form.name, QStringLiteral("寒假"));
-            Form::retype(form.owner, QStringLiteral("小明"));
-            form.press("按钮_创建");
-            QVERIFY(closedOnceIdle(window));
-        });
-    QVERIFY(first.shown);
-    QCOMPARE(setting(*f, "Name"), gbk("小东"));
+void TestNewBook::afterCreationNameIsKept() {
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true, .rememberedOwner = gbk("小东")}));
+    QVERIFY(createBook(f, QStringLiteral("寒假"), QStringLiteral("小明")).closed);
+    QCOMPARE(f.storedSetting("Date.ini", "Name"), gbk("小东"));
 
     const ModalVisit second = visitModal(
-        kNewBook, [&] { f->app().loadNewBook(); },
+        kNewBook, [&] { f.app().loadNewBook(); },
         [&](QWidget* window) {
             const Form form(window);
-            QCOMPARE(form.ownerItems(), names({"小小主人", "小明", "小东"}));
-            Form::retype(form.owner, QStringLiteral("小红"));
+            QCOMPARE(form.ownerItems(), stringList({"小小主人", "小明", "小东"}));
+            retype(form.owner->lineEdit(), QStringLiteral("小红"));
             window->close();
         });
     QVERIFY(second.shown);
-    QCOMPARE(setting(*f, "Name"), gbk("小东"));
-    QCOMPARE(BookRegistry(f->context()).countBooks(), 2);
+    QCOMPARE(f.storedSetting("Date.ini", "Name"), gbk("小东"));
+    QCOMPARE(BookRegistry(f.context()).countBooks(), 2);
 }
 
-void TstNewBook::missingNameOrOwner_data() {
+void TestNewBook::refused_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("owner");
+    QTest::addColumn<Text>("message");
 
-    QTest::newRow("no owner") << QStringLiteral("寒假") << QString();
-    QTest::newRow("no name") << QString() << QStringLiteral("小明");
+    // Without a name or an owner the press does nothing at all.
+    QTest::newRow("no owner") << QStringLiteral("寒假") << QString() << Text();
+    QTest::newRow("no name") << QString() << QStringLiteral("小明") << Text();
+    // A name that cannot be a folder is refused with a message.
+    const QString owner = QStringLiteral("小明");
+    QTest::newRow("slash") << QStringLiteral("a/b") << owner << unsafeBookNameMessage();
+    QTest::newRow("parent") << QStringLiteral("..") << owner << unsafeBookNameMessage();
+    QTest::newRow("device") << QStringLiteral("CON") << owner << unsafeBookNameMessage();
+    QTest::newRow("leading blank") << QStringLiteral(" 寒假") << owner << unsafeBookNameMessage();
+    QTest::newRow("settings folder")
+        << QStringLiteral("DATEINI") << owner << unsafeBookNameMessage();
 }
 
-void TstNewBook::missingNameOrOwner() {
+// A refused book writes nothing, and the window stays with what was typed.
+void TestNewBook::refused() {
     QFETCH(QString, name);
     QFETCH(QString, owner);
+    QFETCH(Text, message);
 
-    auto f = startWith();
-    QVERIFY(f);
-    const QStringList before = programDirEntries(*f);
-    bool stayed = false;
-    const ModalVisit visit = visitModal(
-        kNewBook, [&] { f->app().loadNewBook(); },
-        [&](QWidget* window) {
-            const Form form(window);
-            type(form.name, name);
-            type(form.owner->lineEdit(), owner);
-            form.press("按钮_创建");
-            stayed = !closedOnceIdle(window);
-        });
-    QVERIFY(visit.shown);
-    QVERIFY(stayed);
-    QVERIFY(f->boxes.shown.empty());
-    QCOMPARE(BookRegistry(f->context()).countBooks(), 1);
-    QCOMPARE(programDirEntries(*f), before);
-    QCOMPARE(f->state().bookCreated, 0);
-    QCOMPARE(f->state().bookIndex, 0);
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    const QStringList before = programDirEntries(f);
+    const CreatePress press = createBook(f, name, owner);
+    QVERIFY(press.shown);
+    QVERIFY(!press.closed);
+    QCOMPARE(press.nameAfter, name);
+    QCOMPARE(f.boxes.shown, message.isEmpty() ? std::vector<Text>{} : std::vector<Text>{message});
+    QCOMPARE(BookRegistry(f.context()).countBooks(), 1);
+    QCOMPARE(programDirEntries(f), before);
+    QCOMPARE(f.state().bookCreated, 0);
+    QCOMPARE(f.state().bookIndex, 0);
 }
 
-void TstNewBook::unsafeNames_data() {
-    QTest::addColumn<QString>("name");
-
-    QTest::newRow("slash") << QStringLiteral("a/b");
-    QTest::newRow("parent") << QStringLiteral("..");
-    QTest::newRow("device") << QStringLiteral("CON");
-    QTest::newRow("leading blank") << QStringLiteral(" 寒假");
-    QTest::newRow("settings folder") << QStringLiteral("DATEINI");
-}
-
-void TstNewBook::unsafeNames() {
-    QFETCH(QString, name);
-
-    auto f = startWith();
-    QVERIFY(f);
-    const QStringList before = programDirEntries(*f);
-    bool stayed = false;
-    const ModalVisit visit = visitModal(
-        kNewBook, [&] { f->app().loadNewBook(); },
-        [&](QWidget* window) {
-            const Form form(window);
-            type(form.name, name);
-            type(form.owner->lineEdit(), QStringLiteral("小明"));
-            form.press("按钮_创建");
-            stayed = !closedOnceIdle(window);
-            QCOMPARE(form.name->text(), name);
-        });
-    QVERIFY(visit.shown);
-    QVERIFY(stayed);
-    QCOMPARE(f->boxes.shown, std::vector<Text>{unsafeBookNameMessage()});
-    QCOMPARE(BookRegistry(f->context()).countBooks(), 1);
-    QCOMPARE(programDirEntries(*f), before);
-    QCOMPARE(f->state().bookCreated, 0);
-}
-
-void TstNewBook::existingNameKeepsItsEntries() {
-    auto f = startWith();
-    QVERIFY(f);
-    QVERIFY(fillDefaultBook(*f, {"一", "二"}));
-    const ModalVisit visit = visitModal(
-        kNewBook, [&] { f->app().loadNewBook(); },
-        [&](QWidget* window) {
-            const Form form(window);
-            type(form.name, QStringLiteral("开心假期"));
-            type(form.owner->lineEdit(), QStringLiteral("小明"));
-            form.press("按钮_创建");
-        });
-    QVERIFY(visit.shown);
-    QCOMPARE(f->boxes.shown, std::vector<Text>{kCreated});
-    BookRegistry registry(f->context());
+void TestNewBook::existingNameKeepsItsEntries() {
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    QVERIFY(f.fillBook(defaultBook().name, {"一", "二"}));
+    QVERIFY(createBook(f, QStringLiteral("开心假期"), QStringLiteral("小明")).closed);
+    QCOMPARE(f.boxes.shown, std::vector<Text>{kCreated});
+    BookRegistry registry(f.context());
     QCOMPARE(registry.listBookNames(), std::vector<Text>({gbk("开心假期"), gbk("开心假期")}));
-    QCOMPARE(titles(*f, gbk("开心假期")), names({"一", "二"}));
-    QCOMPARE(f->state().bookIndex, 1);
-    QCOMPARE(f->state().ownerName, gbk("小明"));
+    QCOMPARE(f.storedTitles(gbk("开心假期")), stringList({"一", "二"}));
+    QCOMPARE(f.state().bookIndex, 1);
+    QCOMPARE(f.state().ownerName, gbk("小明"));
 }
 
-void TstNewBook::closingRemembersOwner_data() {
+void TestNewBook::closingRemembersOwner_data() {
     QTest::addColumn<int>("how");
     QTest::addColumn<QString>("owner");
 
@@ -457,19 +353,19 @@ void TstNewBook::closingRemembersOwner_data() {
     QTest::newRow("close box, empty") << 0 << QString();
 }
 
-void TstNewBook::closingRemembersOwner() {
+void TestNewBook::closingRemembersOwner() {
     QFETCH(int, how);
     QFETCH(QString, owner);
 
-    auto f = startWith({}, "小东");
-    QVERIFY(f);
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true, .rememberedOwner = gbk("小东")}));
     bool closed = false;
     const ModalVisit visit = visitModal(
-        kNewBook, [&] { f->app().loadNewBook(); },
+        kNewBook, [&] { f.app().loadNewBook(); },
         [&](QWidget* window) {
             const Form form(window);
-            Form::retype(form.owner, owner);
-            type(form.name, QStringLiteral("寒假"));
+            retype(form.owner->lineEdit(), owner);
+            typeText(form.name, QStringLiteral("寒假"));
             switch (how) {
             case 0:
                 window->close();
@@ -486,17 +382,17 @@ void TstNewBook::closingRemembersOwner() {
         });
     QVERIFY(visit.shown);
     QVERIFY(closed);
-    QCOMPARE(setting(*f, "Name"), fromUnicode(owner));
-    QCOMPARE(BookRegistry(f->context()).countBooks(), 1);
-    QVERIFY(f->boxes.shown.empty());
-    QVERIFY(f->main().isVisible());
+    QCOMPARE(f.storedSetting("Date.ini", "Name"), fromUnicode(owner));
+    QCOMPARE(BookRegistry(f.context()).countBooks(), 1);
+    QVERIFY(f.boxes.shown.empty());
+    QVERIFY(f.main().isVisible());
 
     // The next opening offers the remembered name, or nothing new for an empty one.
     const ModalVisit again = visitModal(
-        kNewBook, [&] { f->app().loadNewBook(); },
+        kNewBook, [&] { f.app().loadNewBook(); },
         [&](QWidget* window) {
             const Form form(window);
-            QStringList expected = names({"小小主人"});
+            QStringList expected = stringList({"小小主人"});
             if (!owner.isEmpty()) {
                 expected << owner;
             }
@@ -505,28 +401,28 @@ void TstNewBook::closingRemembersOwner() {
     QVERIFY(again.shown);
 }
 
-void TstNewBook::clearButton() {
-    auto f = startWith({"小红"}, "小明");
-    QVERIFY(f);
+void TestNewBook::clearButton() {
+    ProgramFixture f;
+    QVERIFY(f.start(
+        {.welcomeHidden = true, .books = {ownedBy("小红")}, .rememberedOwner = gbk("小明")}));
     const ModalVisit visit = visitModal(
-        kNewBook, [&] { f->app().loadNewBook(); },
+        kNewBook, [&] { f.app().loadNewBook(); },
         [&](QWidget* window) {
             const Form form(window);
-            type(form.name, QStringLiteral("寒假"));
-            Form::retype(form.days, QStringLiteral("30"));
+            typeText(form.name, QStringLiteral("寒假"));
+            retype(form.days->lineEdit(), QStringLiteral("30"));
             form.owner->setCurrentIndex(1);
-            type(form.password, QStringLiteral("abc"));
+            typeText(form.password, QStringLiteral("abc"));
             form.note->setPlainText(QStringLiteral("留言"));
-            QTest::mouseClick(form.remember, Qt::LeftButton, {},
-                              QPoint(8, form.remember->height() / 2));
+            clickCheckBox(form.remember);
             QVERIFY(!form.remember->isChecked());
 
-            f->boxes.answers.push_back(MessageBoxes::AnsweredCancel);
+            f.boxes.answers.push_back(MessageBoxes::AnsweredCancel);
             form.press("按钮_清空");
             QCOMPARE(
-                f->boxes.shown,
+                f.boxes.shown,
                 std::vector<Text>{gbk("你还有一些内容没保存(关闭程序时默认保存),确定要清空吗？")});
-            QCOMPARE(f->boxes.buttonsShown,
+            QCOMPARE(f.boxes.buttonsShown,
                      std::vector<MessageBoxes::Buttons>{MessageBoxes::OkCancel});
             QCOMPARE(form.name->text(), QStringLiteral("寒假"));
             QCOMPARE(form.days->currentText(), QStringLiteral("30"));
@@ -534,16 +430,16 @@ void TstNewBook::clearButton() {
             QCOMPARE(form.password->text(), QStringLiteral("abc"));
             QCOMPARE(form.note->toPlainText(), QStringLiteral("留言"));
 
-            f->boxes.answers.push_back(MessageBoxes::AnsweredOk);
+            f.boxes.answers.push_back(MessageBoxes::AnsweredOk);
             form.press("按钮_清空");
-            QCOMPARE(f->boxes.shown.size(), size_t(2));
+            QCOMPARE(f.boxes.shown.size(), size_t(2));
             QVERIFY(form.name->text().isEmpty());
             QVERIFY(form.days->currentText().isEmpty());
             QVERIFY(form.owner->currentText().isEmpty());
             QVERIFY(form.password->text().isEmpty());
             QVERIFY(form.note->toPlainText().isEmpty());
             QCOMPARE(form.days->count(), 6);
-            QCOMPARE(form.ownerItems(), names({"小小主人", "小红", "小明"}));
+            QCOMPARE(form.ownerItems(), stringList({"小小主人", "小红", "小明"}));
             QVERIFY(!form.remember->isChecked());
             QVERIFY(window->isVisible());
         });
@@ -551,30 +447,22 @@ void TstNewBook::clearButton() {
 }
 
 // An open past-entries window lists the new book, not the one it was filled from.
-void TstNewBook::pastEntriesFollowTheNewBook() {
-    auto f = startWith();
-    QVERIFY(f);
-    QVERIFY(fillDefaultBook(*f, {"一", "二"}));
-    f->app().refreshPastEntries();
-    PastEntriesWindow* past = f->app().pastEntriesWindow();
+void TestNewBook::pastEntriesFollowTheNewBook() {
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    QVERIFY(f.fillBook(defaultBook().name, {"一", "二"}));
+    f.app().refreshPastEntries();
+    PastEntriesWindow* past = f.app().pastEntriesWindow();
     QVERIFY(past && past->isVisible());
     QCOMPARE(past->list()->count(), 2);
 
-    const ModalVisit visit = visitModal(
-        kNewBook, [&] { f->app().loadNewBook(); },
-        [&](QWidget* window) {
-            const Form form(window);
-            type(form.name, QStringLiteral("寒假"));
-            type(form.owner->lineEdit(), QStringLiteral("小明"));
-            form.press("按钮_创建");
-        });
-    QVERIFY(visit.shown);
-    QCOMPARE(f->state().bookName, gbk("寒假"));
-    QCOMPARE(f->app().pastEntriesWindow(), past);
+    QVERIFY(createBook(f, QStringLiteral("寒假"), QStringLiteral("小明")).closed);
+    QCOMPARE(f.state().bookName, gbk("寒假"));
+    QCOMPARE(f.app().pastEntriesWindow(), past);
     QCOMPARE(past->listedBook(), gbk("寒假"));
     QCOMPARE(past->list()->count(), 0);
-    QCOMPARE(f->state().entryCountText, Text("0"));
+    QCOMPARE(f.state().entryCountText, Text("0"));
 }
 
-QTEST_MAIN(TstNewBook)
+QTEST_MAIN(TestNewBook)
 #include "tst_new_book.moc"

@@ -1,18 +1,10 @@
-#include "book_registry.h"
-#include "diary_store.h"
-#include "main_window.h"
-#include "past_entries_window.h"
+#include "program_fixture.h"
 #include "simple_combo.h"
-
-#include "gui_support.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTest>
 
 using namespace wendlow;
@@ -23,22 +15,6 @@ namespace {
 const QString kOpenBook = QStringLiteral("窗口_选择日记本");
 const Text kOpened = gbk("成功开启日记本，点击确定浏览吧！");
 
-// The program started with the welcome window suppressed, on a registry that holds the default
-// book and then `more`.
-std::unique_ptr<ProgramFixture> startWith(const std::vector<BookRecord>& more) {
-    auto f = std::make_unique<ProgramFixture>();
-    if (!storeSetting(*f, "Inf.ini", "xuanzhong", gbk("真")) || !f->start()) {
-        return nullptr;
-    }
-    BookRegistry registry(f->context());
-    for (const BookRecord& book : more) {
-        if (registry.appendBook(book) != RegistryResult::Ok) {
-            return nullptr;
-        }
-    }
-    return f;
-}
-
 BookRecord book(const char* name, const char* owner, qint32 days, const char* password = "") {
     return {gbk(name), gbk(owner), gbk("备注"), days, gbk(password)};
 }
@@ -47,14 +23,6 @@ QString caption(const char* owner, const char* name, int days) {
     return QStringLiteral("WendlowV1.0  %1 的 %2  %3天假期")
         .arg(QString::fromUtf8(owner), QString::fromUtf8(name))
         .arg(days);
-}
-
-QStringList names(std::initializer_list<const char*> utf8) {
-    QStringList result;
-    for (const char* text : utf8) {
-        result << QString::fromUtf8(text);
-    }
-    return result;
 }
 
 SimpleCombo* books(QWidget* window) {
@@ -85,34 +53,9 @@ void pressOpen(QWidget* window) {
                       Qt::LeftButton);
 }
 
-DiaryEntry entryTitled(const char* title) {
-    return {gbk(title), gbk("2010年2月1日"), gbk("开心"), gbk("晴朗"), gbk("内容")};
-}
-
-bool fillBook(ProgramFixture& f, const Text& name, std::initializer_list<const char*> titles) {
-    DiaryStore store(f.context());
-    if (!store.createBookFiles(name)) {
-        return false;
-    }
-    for (const char* title : titles) {
-        if (!store.appendEntry(name, entryTitled(title))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-QStringList lines(const PastEntriesWindow* window) {
-    QStringList result;
-    for (int i = 0; i < window->list()->count(); ++i) {
-        result << window->list()->item(i)->text();
-    }
-    return result;
-}
-
 } // namespace
 
-class TstOpenBook : public QObject {
+class TestOpenBook : public QObject {
     Q_OBJECT
 
   private slots:
@@ -127,7 +70,7 @@ class TstOpenBook : public QObject {
     void leavingChangesNothing();
 };
 
-void TstOpenBook::choosesByPosition_data() {
+void TestOpenBook::choosesByPosition_data() {
     QTest::addColumn<std::vector<BookRecord>>("more");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<int>("row");
@@ -135,32 +78,32 @@ void TstOpenBook::choosesByPosition_data() {
 
     QTest::newRow("third of three")
         << std::vector<BookRecord>{book("寒假", "小明", 31), book("暑假", "小红", 64)}
-        << names({"开心假期", "寒假", "暑假"}) << 2 << caption("小红", "暑假", 64);
+        << stringList({"开心假期", "寒假", "暑假"}) << 2 << caption("小红", "暑假", 64);
     QTest::newRow("second of two with one name")
         << std::vector<BookRecord>{book("寒假", "小明", 31), book("寒假", "小红", 3)}
-        << names({"开心假期", "寒假", "寒假"}) << 2 << caption("小红", "寒假", 3);
+        << stringList({"开心假期", "寒假", "寒假"}) << 2 << caption("小红", "寒假", 3);
     QTest::newRow("first of the same name")
         << std::vector<BookRecord>{book("寒假", "小明", 31), book("寒假", "小红", 3)}
-        << names({"开心假期", "寒假", "寒假"}) << 1 << caption("小明", "寒假", 31);
+        << stringList({"开心假期", "寒假", "寒假"}) << 1 << caption("小明", "寒假", 31);
     QTest::newRow("days 0 shown as 1")
-        << std::vector<BookRecord>{book("零天", "小明", 0)} << names({"开心假期", "零天"}) << 1
+        << std::vector<BookRecord>{book("零天", "小明", 0)} << stringList({"开心假期", "零天"}) << 1
         << caption("小明", "零天", 1);
 }
 
-void TstOpenBook::choosesByPosition() {
+void TestOpenBook::choosesByPosition() {
     QFETCH(std::vector<BookRecord>, more);
     QFETCH(QStringList, names);
     QFETCH(int, row);
     QFETCH(QString, title);
 
-    auto f = startWith(more);
-    QVERIFY(f);
-    f->main().titleEdit()->setText(QStringLiteral("正在写"));
-    f->main().contentEdit()->setPlainText(QStringLiteral("没写完"));
-    f->main().moodCombo()->setEditText(QStringLiteral("兴奋"));
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true, .books = more}));
+    f.main().titleEdit()->setText(QStringLiteral("正在写"));
+    f.main().contentEdit()->setPlainText(QStringLiteral("没写完"));
+    f.main().moodCombo()->setEditText(QStringLiteral("兴奋"));
 
     const ModalVisit visit = visitModal(
-        kOpenBook, [&] { f->app().loadOpenBook(); },
+        kOpenBook, [&] { f.app().loadOpenBook(); },
         [&](QWidget* window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("选择一本日记本翻翻看"));
             QCOMPARE(items(books(window)), names);
@@ -174,19 +117,19 @@ void TstOpenBook::choosesByPosition() {
         });
     QVERIFY(visit.shown);
     QVERIFY(visit.modal);
-    QCOMPARE(f->boxes.shown, std::vector<Text>{kOpened});
-    QCOMPARE(f->state().bookIndex, row);
+    QCOMPARE(f.boxes.shown, std::vector<Text>{kOpened});
+    QCOMPARE(f.state().bookIndex, row);
     QVERIFY(!visibleWindow(kOpenBook));
-    QCOMPARE(f->main().windowTitle(), title);
-    QCOMPARE(f->state().bookName, fromUnicode(names[row]));
+    QCOMPARE(f.main().windowTitle(), title);
+    QCOMPARE(f.state().bookName, fromUnicode(names[row]));
     // The entry being written stays; its mood is reset.
-    QCOMPARE(f->main().titleEdit()->text(), QStringLiteral("正在写"));
-    QCOMPARE(f->main().contentEdit()->toPlainText(), QStringLiteral("没写完"));
-    QCOMPARE(f->main().moodCombo()->currentText(), QStringLiteral("开心"));
-    QVERIFY(f->fatal.calls.empty());
+    QCOMPARE(f.main().titleEdit()->text(), QStringLiteral("正在写"));
+    QCOMPARE(f.main().contentEdit()->toPlainText(), QStringLiteral("没写完"));
+    QCOMPARE(f.main().moodCombo()->currentText(), QStringLiteral("开心"));
+    QVERIFY(f.fatal.calls.empty());
 }
 
-void TstOpenBook::lockedBook_data() {
+void TestOpenBook::lockedBook_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<Text>("message");
     QTest::addColumn<bool>("opens");
@@ -202,18 +145,18 @@ void TstOpenBook::lockedBook_data() {
     QTest::newRow("right") << QStringLiteral("abc") << kOpened << true;
 }
 
-void TstOpenBook::lockedBook() {
+void TestOpenBook::lockedBook() {
     QFETCH(QString, typed);
     QFETCH(Text, message);
     QFETCH(bool, opens);
 
-    auto f = startWith({book("秘密", "小明", 10, "abc")});
-    QVERIFY(f);
-    const QString before = f->main().windowTitle();
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true, .books = {book("秘密", "小明", 10, "abc")}}));
+    const QString before = f.main().windowTitle();
 
     bool stayedOpen = false;
     const ModalVisit visit = visitModal(
-        kOpenBook, [&] { f->app().loadOpenBook(); },
+        kOpenBook, [&] { f.app().loadOpenBook(); },
         [&](QWidget* window) {
             choose(window, 1);
             QLineEdit* password = passwordBox(window);
@@ -223,11 +166,9 @@ void TstOpenBook::lockedBook() {
                 books(window)->editLine()->setFocus();
             }
             pressOpen(window);
-            QCOMPARE(f->boxes.shown, std::vector<Text>{message});
+            QCOMPARE(f.boxes.shown, std::vector<Text>{message});
             if (!opens) {
-                const QPointer<QWidget> guard = window;
-                QCoreApplication::processEvents();
-                stayedOpen = guard && guard->isVisible();
+                stayedOpen = !closedOnceIdle(window);
                 QVERIFY(stayedOpen);
                 QCOMPARE(password->text(), typed);
                 if (typed.isEmpty()) {
@@ -237,64 +178,64 @@ void TstOpenBook::lockedBook() {
         });
     QVERIFY(visit.shown);
     QCOMPARE(stayedOpen, !opens);
-    QCOMPARE(f->state().bookIndex, opens ? 1 : 0);
-    QCOMPARE(f->main().windowTitle(), opens ? caption("小明", "秘密", 10) : before);
+    QCOMPARE(f.state().bookIndex, opens ? 1 : 0);
+    QCOMPARE(f.main().windowTitle(), opens ? caption("小明", "秘密", 10) : before);
 }
 
-void TstOpenBook::unlockedBookIgnoresTheBox_data() {
+void TestOpenBook::unlockedBookIgnoresTheBox_data() {
     QTest::addColumn<QString>("typed");
 
     QTest::newRow("empty box") << QString();
     QTest::newRow("any text") << QStringLiteral("随便写写");
 }
 
-void TstOpenBook::unlockedBookIgnoresTheBox() {
+void TestOpenBook::unlockedBookIgnoresTheBox() {
     QFETCH(QString, typed);
 
-    auto f = startWith({book("秘密", "小明", 10, "abc")});
-    QVERIFY(f);
-    f->state().bookIndex = 1;
-    f->app().prepareMainWindow();
-    QCOMPARE(f->main().windowTitle(), caption("小明", "秘密", 10));
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true, .books = {book("秘密", "小明", 10, "abc")}}));
+    f.state().bookIndex = 1;
+    f.app().prepareMainWindow();
+    QCOMPARE(f.main().windowTitle(), caption("小明", "秘密", 10));
 
     const ModalVisit visit = visitModal(
-        kOpenBook, [&] { f->app().loadOpenBook(); },
+        kOpenBook, [&] { f.app().loadOpenBook(); },
         [&](QWidget* window) {
             passwordBox(window)->setText(typed);
             pressOpen(window);
         });
     QVERIFY(visit.shown);
-    QCOMPARE(f->boxes.shown, std::vector<Text>{kOpened});
-    QCOMPARE(f->state().bookIndex, 0);
-    QCOMPARE(f->main().windowTitle(), caption("小小主人", "开心假期", 7));
+    QCOMPARE(f.boxes.shown, std::vector<Text>{kOpened});
+    QCOMPARE(f.state().bookIndex, 0);
+    QCOMPARE(f.main().windowTitle(), caption("小小主人", "开心假期", 7));
 }
 
-void TstOpenBook::pastEntriesFollowTheOpenedBook() {
-    auto f = startWith({book("寒假", "小明", 31)});
-    QVERIFY(f);
-    QVERIFY(fillBook(*f, defaultBook().name, {"一", "二"}));
-    QVERIFY(fillBook(*f, gbk("寒假"), {"三"}));
-    f->app().refreshPastEntries();
-    PastEntriesWindow* past = f->app().pastEntriesWindow();
+void TestOpenBook::pastEntriesFollowTheOpenedBook() {
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true, .books = {book("寒假", "小明", 31)}}));
+    QVERIFY(f.fillBook(defaultBook().name, {"一", "二"}));
+    QVERIFY(f.fillBook(gbk("寒假"), {"三"}));
+    f.app().refreshPastEntries();
+    PastEntriesWindow* past = f.app().pastEntriesWindow();
     QVERIFY(past && past->isVisible());
-    QCOMPARE(lines(past), names({"一", "二"}));
+    QCOMPARE(listedTitles(past), stringList({"一", "二"}));
 
     const ModalVisit visit = visitModal(
-        kOpenBook, [&] { f->app().loadOpenBook(); },
+        kOpenBook, [&] { f.app().loadOpenBook(); },
         [&](QWidget* window) {
             choose(window, 1);
             pressOpen(window);
         });
     QVERIFY(visit.shown);
-    QCOMPARE(f->state().bookIndex, 1);
-    QCOMPARE(f->app().pastEntriesWindow(), past);
+    QCOMPARE(f.state().bookIndex, 1);
+    QCOMPARE(f.app().pastEntriesWindow(), past);
     QVERIFY(past->isVisible());
-    QCOMPARE(lines(past), names({"三"}));
+    QCOMPARE(listedTitles(past), stringList({"三"}));
     QCOMPARE(past->listedBook(), gbk("寒假"));
-    QCOMPARE(f->state().entryCountText, Text("1"));
+    QCOMPARE(f.state().entryCountText, Text("1"));
 }
 
-void TstOpenBook::leavingChangesNothing_data() {
+void TestOpenBook::leavingChangesNothing_data() {
     QTest::addColumn<int>("how");
 
     QTest::newRow("我要退出！") << 0;
@@ -302,15 +243,15 @@ void TstOpenBook::leavingChangesNothing_data() {
     QTest::newRow("close box") << 2;
 }
 
-void TstOpenBook::leavingChangesNothing() {
+void TestOpenBook::leavingChangesNothing() {
     QFETCH(int, how);
 
-    auto f = startWith({book("寒假", "小明", 31)});
-    QVERIFY(f);
-    const QString before = f->main().windowTitle();
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true, .books = {book("寒假", "小明", 31)}}));
+    const QString before = f.main().windowTitle();
     bool closed = false;
     const ModalVisit visit = visitModal(
-        kOpenBook, [&] { f->app().loadOpenBook(); },
+        kOpenBook, [&] { f.app().loadOpenBook(); },
         [&](QWidget* window) {
             choose(window, 1);
             passwordBox(window)->setText(QStringLiteral("abc"));
@@ -327,19 +268,17 @@ void TstOpenBook::leavingChangesNothing() {
                 window->close();
                 break;
             }
-            const QPointer<QWidget> guard = window;
-            QCoreApplication::processEvents();
-            closed = !guard || !guard->isVisible();
+            closed = closedOnceIdle(window);
         });
     QVERIFY(visit.shown);
     QVERIFY(closed);
-    QVERIFY(f->boxes.shown.empty());
-    QCOMPARE(f->state().bookIndex, 0);
-    QCOMPARE(f->main().windowTitle(), before);
+    QVERIFY(f.boxes.shown.empty());
+    QCOMPARE(f.state().bookIndex, 0);
+    QCOMPARE(f.main().windowTitle(), before);
 
     // The next opening starts afresh.
     const ModalVisit again = visitModal(
-        kOpenBook, [&] { f->app().loadOpenBook(); },
+        kOpenBook, [&] { f.app().loadOpenBook(); },
         [&](QWidget* window) {
             QCOMPARE(books(window)->currentIndex(), 0);
             QCOMPARE(books(window)->count(), 2);
@@ -348,5 +287,5 @@ void TstOpenBook::leavingChangesNothing() {
     QVERIFY(again.shown);
 }
 
-QTEST_MAIN(TstOpenBook)
+QTEST_MAIN(TestOpenBook)
 #include "tst_open_book.moc"

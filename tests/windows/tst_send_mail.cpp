@@ -1,12 +1,9 @@
 #include "mail_accounts.h"
 #include "mail_compose.h"
-#include "main_window.h"
-#include "record_store.h"
-#include "send_mail_window.h"
-
-#include "gui_support.h"
 #include "mail_records.h"
+#include "program_fixture.h"
 #include "python_server.h"
+#include "send_mail_window.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -44,16 +41,15 @@ Text sentTo(const QString& recipient) {
     return gbk("太好了，发送给") + fromUnicode(recipient) + gbk("的邮件成功发送！");
 }
 
-// The program started with the welcome window suppressed, mailing through port `port`.
-std::unique_ptr<ProgramFixture> startProgram(int port) {
-    auto f = std::make_unique<ProgramFixture>();
-    if (!storeSetting(*f, "Inf.ini", "xuanzhong", gbk("真")) || !f->start()) {
-        return nullptr;
+// Starts the program mailing through `port`, for the owner 小明, who has mailed before.
+bool startMailing(ProgramFixture& f, int port) {
+    if (!f.start({.welcomeHidden = true})) {
+        return false;
     }
-    f->app().network().smtpPort = port;
-    f->state().ownerName = gbk("小明");
-    f->state().senderAddress = kEarlierSender;
-    return f;
+    f.app().network().smtpPort = port;
+    f.state().ownerName = gbk("小明");
+    f.state().senderAddress = kEarlierSender;
+    return true;
 }
 
 // The controls of the mail window.
@@ -96,6 +92,14 @@ bool inMailWindow(ProgramFixture& f, const std::function<void(const Form&)>& act
     return visit.shown && visit.modal && acted;
 }
 
+// Presses the button and answers how long the program took to come back, in milliseconds.
+qint64 pressTimed(QAbstractButton* button) {
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    return clock.elapsed();
+}
+
 std::vector<MailAccount> storedRecords(ProgramFixture& f) {
     return storedMailRecords(f.context().path(QStringLiteral("DATEINI/em.edb")));
 }
@@ -110,7 +114,7 @@ QStringList strings(const QJsonValue& array) {
 
 } // namespace
 
-class TstSendMail : public QObject {
+class TestSendMail : public QObject {
     Q_OBJECT
 
   private slots:
@@ -155,7 +159,7 @@ class TstSendMail : public QObject {
     PythonServer tls_;
 };
 
-void TstSendMail::initTestCase() {
+void TestSendMail::initTestCase() {
     clearProxyEnvironment();
     QVERIFY(temp_.isValid());
     mailDir_ = temp_.filePath(QStringLiteral("mail"));
@@ -176,13 +180,13 @@ void TstSendMail::initTestCase() {
              tls_.output().constData());
 }
 
-void TstSendMail::cleanupTestCase() {
+void TestSendMail::cleanupTestCase() {
     server_.stop();
     silent_.stop();
     tls_.stop();
 }
 
-void TstSendMail::createdShowsHostsAndStoredAccount_data() {
+void TestSendMail::createdShowsHostsAndStoredAccount_data() {
     QTest::addColumn<std::vector<MailAccount>>("stored");
 
     QTest::newRow("nothing stored") << std::vector<MailAccount>{};
@@ -191,19 +195,19 @@ void TstSendMail::createdShowsHostsAndStoredAccount_data() {
         << std::vector<MailAccount>{{gbk("小明"), gbk("密码")}, {Text("later"), Text("pw2")}};
 }
 
-void TstSendMail::createdShowsHostsAndStoredAccount() {
+void TestSendMail::createdShowsHostsAndStoredAccount() {
     QFETCH(std::vector<MailAccount>, stored);
 
-    auto f = startProgram(server_.port());
-    QVERIFY(f);
-    MailAccounts accounts(f->context());
+    ProgramFixture f;
+    QVERIFY(startMailing(f, server_.port()));
+    MailAccounts accounts(f.context());
     QVERIFY(accounts.loadMailAccount().has_value());
     for (const MailAccount& account : stored) {
         QVERIFY(accounts.storeMailAccount(account));
     }
     const MailAccount offered = stored.empty() ? MailAccount{} : stored.front();
 
-    QVERIFY(inMailWindow(*f, [&](const Form& form) {
+    QVERIFY(inMailWindow(f, [&](const Form& form) {
         QCOMPARE(form.host->window()->windowTitle(), QStringLiteral("发给送好友"));
         QVERIFY(form.host->isEditable());
         QCOMPARE(form.host->count(), 5);
@@ -222,10 +226,10 @@ void TstSendMail::createdShowsHostsAndStoredAccount() {
         QCOMPARE(form.password->echoMode(), QLineEdit::Password);
         QVERIFY(form.recipient->text().isEmpty());
     }));
-    QVERIFY(f->boxes.shown.empty());
+    QVERIFY(f.boxes.shown.empty());
 }
 
-void TstSendMail::emptyFieldsAreRefused_data() {
+void TestSendMail::emptyFieldsAreRefused_data() {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("account");
     QTest::addColumn<QString>("password");
@@ -239,51 +243,48 @@ void TstSendMail::emptyFieldsAreRefused_data() {
 }
 
 // Nothing reaches the server and the sender stays as it was.
-void TstSendMail::emptyFieldsAreRefused() {
+void TestSendMail::emptyFieldsAreRefused() {
     QFETCH(QString, host);
     QFETCH(QString, account);
     QFETCH(QString, password);
     QFETCH(QString, recipient);
 
-    auto f = startProgram(server_.port());
-    QVERIFY(f);
+    ProgramFixture f;
+    QVERIFY(startMailing(f, server_.port()));
     const int mails = mailCount();
     const int logins = loginCount();
-    QVERIFY(inMailWindow(*f, [&](const Form& form) {
+    QVERIFY(inMailWindow(f, [&](const Form& form) {
         form.fill(host, account, password, recipient);
         QTest::mouseClick(form.send, Qt::LeftButton);
         QVERIFY(form.host->window()->isVisible());
     }));
-    QCOMPARE(f->boxes.shown, std::vector<Text>{kFillIn});
-    QCOMPARE(f->state().senderAddress, kEarlierSender);
+    QCOMPARE(f.boxes.shown, std::vector<Text>{kFillIn});
+    QCOMPARE(f.state().senderAddress, kEarlierSender);
     QCOMPARE(mailCount(), mails);
     QCOMPARE(loginCount(), logins);
 }
 
 // The entry on screen goes out as the program composes it; the window stays for another send.
-void TstSendMail::sendsTheEntry() {
-    auto f = startProgram(server_.port());
-    QVERIFY(f);
+void TestSendMail::sendsTheEntry() {
+    ProgramFixture f;
+    QVERIFY(startMailing(f, server_.port()));
     // Mood and weather not among the items go out as typed.
     const DiaryEntry entry{gbk("春节"), gbk("2010年2月14日9时5分"), gbk("心情古怪"),
                            gbk("下了一场鱼"), gbk("今天放鞭炮。\r\n.\r\n晚上写日记。")};
-    f->main().setEntry(entry);
+    f.main().setEntry(entry);
     const int first = mailCount() + 1;
-    QElapsedTimer clock;
     qint64 elapsed = 0;
-    QVERIFY(inMailWindow(*f, [&](const Form& form) {
+    QVERIFY(inMailWindow(f, [&](const Form& form) {
         form.fill(kHost, kUser, kPassword, kFriend);
-        clock.start();
-        QTest::mouseClick(form.send, Qt::LeftButton);
-        elapsed = clock.elapsed();
-        QCOMPARE(f->state().senderAddress, kSender);
+        elapsed = pressTimed(form.send);
+        QCOMPARE(f.state().senderAddress, kSender);
         // Each send connects anew over the same window.
         form.recipient->setText(QStringLiteral("second@example.com"));
         QTest::mouseClick(form.send, Qt::LeftButton);
         QVERIFY(form.host->window()->isVisible());
     }));
     qInfo("one send to the test server took %lld ms", elapsed);
-    QCOMPARE(f->boxes.shown,
+    QCOMPARE(f.boxes.shown,
              (std::vector<Text>{sentTo(kFriend), sentTo(QStringLiteral("second@example.com"))}));
     QTRY_COMPARE(mailCount(), first + 1);
 
@@ -305,16 +306,16 @@ void TstSendMail::sendsTheEntry() {
 
 // A server that offers STARTTLS gets the login and the mail only inside TLS, checked against
 // the certificate authority the program is told to trust.
-void TstSendMail::loginOverStartTls() {
-    auto f = startProgram(tls_.port());
-    QVERIFY(f);
-    f->app().network().caFile = certDir_ + QStringLiteral("/ca.pem");
-    f->main().setEntry({gbk("春节"), gbk("2010年2月14日"), gbk("开心"), gbk("晴"), gbk("内容")});
-    QVERIFY(inMailWindow(*f, [&](const Form& form) {
+void TestSendMail::loginOverStartTls() {
+    ProgramFixture f;
+    QVERIFY(startMailing(f, tls_.port()));
+    f.app().network().caFile = certDir_ + QStringLiteral("/ca.pem");
+    f.main().setEntry({gbk("春节"), gbk("2010年2月14日"), gbk("开心"), gbk("晴"), gbk("内容")});
+    QVERIFY(inMailWindow(f, [&](const Form& form) {
         form.fill(kHost, kUser, kPassword, kFriend);
         QTest::mouseClick(form.send, Qt::LeftButton);
     }));
-    QCOMPARE(f->boxes.shown, std::vector<Text>{sentTo(kFriend)});
+    QCOMPARE(f.boxes.shown, std::vector<Text>{sentTo(kFriend)});
     QFile file(tlsMailDir_ + QStringLiteral("/msg-1.json"));
     QTRY_VERIFY(file.exists());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -324,13 +325,13 @@ void TstSendMail::loginOverStartTls() {
 }
 
 // An account file that cannot be opened is said so once; closing the window leaves it as it is.
-void TstSendMail::unreadableAccountFileIsKept() {
-    auto f = startProgram(server_.port());
-    QVERIFY(f);
-    const QString file = f->context().path(QStringLiteral("DATEINI/em.edb"));
+void TestSendMail::unreadableAccountFileIsKept() {
+    ProgramFixture f;
+    QVERIFY(startMailing(f, server_.port()));
+    const QString file = f.context().path(QStringLiteral("DATEINI/em.edb"));
     const QByteArray damaged = QByteArray("not a record store at all ") + QByteArray(500, '\x01');
     QVERIFY(writeFile(file, damaged));
-    QVERIFY(inMailWindow(*f, [&](const Form& form) {
+    QVERIFY(inMailWindow(f, [&](const Form& form) {
         QVERIFY(form.account->text().isEmpty());
         QVERIFY(form.password->text().isEmpty());
         QCOMPARE(form.host->currentText(), QStringLiteral("smtp.qq.com"));
@@ -339,28 +340,28 @@ void TstSendMail::unreadableAccountFileIsKept() {
         QTest::mouseClick(form.quit, Qt::LeftButton);
         QTRY_VERIFY(!visibleWindow(kSendMail));
     }));
-    QCOMPARE(f->boxes.shown.size(), size_t(1));
+    QCOMPARE(f.boxes.shown.size(), size_t(1));
     QCOMPARE(readFile(file), damaged);
-    QVERIFY(f->fatal.calls.empty());
+    QVERIFY(f.fatal.calls.empty());
 }
 
 // Blanks are a recipient as far as the check goes: the login happens, the server gets no mail.
-void TstSendMail::blankRecipientPassesTheCheck() {
-    auto f = startProgram(server_.port());
-    QVERIFY(f);
+void TestSendMail::blankRecipientPassesTheCheck() {
+    ProgramFixture f;
+    QVERIFY(startMailing(f, server_.port()));
     const int mails = mailCount();
     const int logins = loginCount();
-    QVERIFY(inMailWindow(*f, [&](const Form& form) {
+    QVERIFY(inMailWindow(f, [&](const Form& form) {
         form.fill(kHost, kUser, kPassword, QStringLiteral("   "));
         QTest::mouseClick(form.send, Qt::LeftButton);
     }));
-    QCOMPARE(f->boxes.shown, std::vector<Text>{kNotSent});
-    QCOMPARE(f->state().senderAddress, kSender);
+    QCOMPARE(f.boxes.shown, std::vector<Text>{kNotSent});
+    QCOMPARE(f.state().senderAddress, kSender);
     QCOMPARE(loginCount(), logins + 1);
     QCOMPARE(mailCount(), mails);
 }
 
-void TstSendMail::connectFails_data() {
+void TestSendMail::connectFails_data() {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("account");
     QTest::addColumn<QString>("password");
@@ -372,7 +373,7 @@ void TstSendMail::connectFails_data() {
     QTest::newRow("server never answers") << QStringLiteral("silent") << kUser << kPassword;
 }
 
-void TstSendMail::connectFails() {
+void TestSendMail::connectFails() {
     QFETCH(QString, server);
     QFETCH(QString, account);
     QFETCH(QString, password);
@@ -381,44 +382,41 @@ void TstSendMail::connectFails() {
                      : server == QLatin1String("silent") ? silent_.port()
                                                          : closedPort();
     QVERIFY(port > 0);
-    auto f = startProgram(port);
-    QVERIFY(f);
+    ProgramFixture f;
+    QVERIFY(startMailing(f, port));
     const int mails = mailCount();
-    QElapsedTimer clock;
     qint64 elapsed = 0;
-    QVERIFY(inMailWindow(*f, [&](const Form& form) {
+    QVERIFY(inMailWindow(f, [&](const Form& form) {
         form.fill(kHost, account, password, kFriend);
-        clock.start();
-        QTest::mouseClick(form.send, Qt::LeftButton);
-        elapsed = clock.elapsed();
+        elapsed = pressTimed(form.send);
         QVERIFY(form.host->window()->isVisible());
     }));
     qInfo("the refused send took %lld ms", elapsed);
-    QCOMPARE(f->boxes.shown, std::vector<Text>{kCheckAccount});
-    QCOMPARE(f->state().senderAddress, kEarlierSender);
+    QCOMPARE(f.boxes.shown, std::vector<Text>{kCheckAccount});
+    QCOMPARE(f.state().senderAddress, kEarlierSender);
     QCOMPARE(mailCount(), mails);
 }
 
 // The login passed, so the sender is already set; the window stays and the next send goes out.
-void TstSendMail::refusedRecipient() {
-    auto f = startProgram(server_.port());
-    QVERIFY(f);
+void TestSendMail::refusedRecipient() {
+    ProgramFixture f;
+    QVERIFY(startMailing(f, server_.port()));
     const int mails = mailCount();
     Text senderAfterRefusal;
-    QVERIFY(inMailWindow(*f, [&](const Form& form) {
+    QVERIFY(inMailWindow(f, [&](const Form& form) {
         form.fill(kHost, kUser, kPassword, kRefused);
         QTest::mouseClick(form.send, Qt::LeftButton);
-        senderAfterRefusal = f->state().senderAddress;
+        senderAfterRefusal = f.state().senderAddress;
         form.recipient->setText(kFriend);
         QTest::mouseClick(form.send, Qt::LeftButton);
     }));
-    QCOMPARE(f->boxes.shown, (std::vector<Text>{kNotSent, sentTo(kFriend)}));
+    QCOMPARE(f.boxes.shown, (std::vector<Text>{kNotSent, sentTo(kFriend)}));
     QCOMPARE(senderAfterRefusal, kSender);
     QTRY_COMPARE(mailCount(), mails + 1);
     QCOMPARE(strings(mail(mails + 1)[u"rcpt_tos"]), QStringList{kFriend});
 }
 
-void TstSendMail::closingStoresTheAccount_data() {
+void TestSendMail::closingStoresTheAccount_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<MailAccount>("typed");
 
@@ -432,19 +430,19 @@ void TstSendMail::closingStoresTheAccount_data() {
 }
 
 // However the window closes, the account as it stands is appended; the first stays offered.
-void TstSendMail::closingStoresTheAccount() {
+void TestSendMail::closingStoresTheAccount() {
     QFETCH(QString, how);
     QFETCH(MailAccount, typed);
 
-    auto f = startProgram(server_.port());
-    QVERIFY(f);
-    MailAccounts accounts(f->context());
+    ProgramFixture f;
+    QVERIFY(startMailing(f, server_.port()));
+    MailAccounts accounts(f.context());
     QVERIFY(accounts.loadMailAccount().has_value());
     const MailAccount first{Text("first@qq.com"), Text("first-pw")};
     QVERIFY(accounts.storeMailAccount(first));
 
     bool closed = false;
-    QVERIFY(inMailWindow(*f, [&](const Form& form) {
+    QVERIFY(inMailWindow(f, [&](const Form& form) {
         QWidget* window = form.host->window();
         form.account->setText(toUnicode(typed.account));
         form.password->setText(toUnicode(typed.password));
@@ -461,19 +459,19 @@ void TstSendMail::closingStoresTheAccount() {
         closed = true;
     }));
     QVERIFY(closed);
-    QVERIFY(f->boxes.shown.empty());
-    QCOMPARE(storedRecords(*f), (std::vector<MailAccount>{first, typed}));
+    QVERIFY(f.boxes.shown.empty());
+    QCOMPARE(storedRecords(f), (std::vector<MailAccount>{first, typed}));
     QCOMPARE(accounts.loadMailAccount(), std::optional<MailAccount>(first));
 
     // Opened again, the first account is offered, not the one just typed.
-    QVERIFY(inMailWindow(*f, [&](const Form& form) {
+    QVERIFY(inMailWindow(f, [&](const Form& form) {
         QCOMPARE(form.account->text(), toUnicode(first.account));
         QCOMPARE(form.password->text(), toUnicode(first.password));
     }));
-    QCOMPARE(storedRecords(*f).size(), size_t(3));
+    QCOMPARE(storedRecords(f).size(), size_t(3));
 }
 
-void TstSendMail::senderAddress_data() {
+void TestSendMail::senderAddress_data() {
     QTest::addColumn<Text>("account");
     QTest::addColumn<Text>("host");
     QTest::addColumn<Text>("sender");
@@ -494,7 +492,7 @@ void TstSendMail::senderAddress_data() {
     QTest::newRow("lead byte at the end") << Text("me") << Text("host\x81") << Text("me@host\x81");
 }
 
-void TstSendMail::senderAddress() {
+void TestSendMail::senderAddress() {
     QFETCH(Text, account);
     QFETCH(Text, host);
     QFETCH(Text, sender);
@@ -503,5 +501,5 @@ void TstSendMail::senderAddress() {
     QCOMPARE(sender.count('@'), account.count('@') + 1);
 }
 
-QTEST_MAIN(TstSendMail)
+QTEST_MAIN(TestSendMail)
 #include "tst_send_mail.moc"

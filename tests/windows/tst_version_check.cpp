@@ -1,7 +1,5 @@
 #include "credits.h"
-#include "main_window.h"
-
-#include "gui_support.h"
+#include "program_fixture.h"
 #include "python_server.h"
 
 #include <QAbstractButton>
@@ -31,15 +29,6 @@ void closeWindow(const QString& name) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The program started, with or without the welcome window.
-std::unique_ptr<ProgramFixture> startProgram(bool welcome = false) {
-    auto f = std::make_unique<ProgramFixture>();
-    if (!storeSetting(*f, "Inf.ini", "xuanzhong", welcome ? gbk("假") : gbk("真")) || !f->start()) {
-        return nullptr;
-    }
-    return f;
-}
-
 // Takes the key banben out of Inf.ini, as if the start had never written it.
 bool removeLocalVersion(ProgramFixture& f) {
     const QString ini = f.path(QStringLiteral("DATEINI/Inf.ini"));
@@ -49,7 +38,7 @@ bool removeLocalVersion(ProgramFixture& f) {
             kept += line + '\n';
         }
     }
-    return writeFile(ini, kept.chopped(1)) && storedSetting(f, "Inf.ini", "banben").isEmpty();
+    return writeFile(ini, kept.chopped(1)) && f.storedSetting("Inf.ini", "banben").isEmpty();
 }
 
 struct Shown {
@@ -68,7 +57,7 @@ struct Shown {
 
 } // namespace
 
-class TstVersionCheck : public QObject {
+class TestVersionCheck : public QObject {
     Q_OBJECT
 
   private slots:
@@ -94,7 +83,7 @@ class TstVersionCheck : public QObject {
     PythonServer silent_;
 };
 
-void TstVersionCheck::initTestCase() {
+void TestVersionCheck::initTestCase() {
     clearProxyEnvironment();
     QVERIFY(temp_.isValid());
     logFile_ = temp_.filePath(QStringLiteral("requests.jsonl"));
@@ -103,16 +92,16 @@ void TstVersionCheck::initTestCase() {
     QVERIFY2(silent_.start(script, {QStringLiteral("--silent")}), silent_.output().constData());
 }
 
-void TstVersionCheck::cleanupTestCase() {
+void TestVersionCheck::cleanupTestCase() {
     http_.stop();
     silent_.stop();
 }
 
-void TstVersionCheck::cleanup() {
+void TestVersionCheck::cleanup() {
     closeWindow(kVersionCheck);
 }
 
-void TstVersionCheck::comparesVersions_data() {
+void TestVersionCheck::comparesVersions_data() {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("localWritten");
@@ -150,29 +139,29 @@ void TstVersionCheck::comparesVersions_data() {
         << QStringLiteral("closed") << QStringLiteral("/v11") << false << Text() << false;
 }
 
-void TstVersionCheck::comparesVersions() {
+void TestVersionCheck::comparesVersions() {
     QFETCH(QString, server);
     QFETCH(QString, path);
     QFETCH(bool, localWritten);
     QFETCH(Text, remote);
     QFETCH(bool, newer);
 
-    auto f = startProgram();
-    QVERIFY(f);
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
     if (!localWritten) {
-        QVERIFY(removeLocalVersion(*f));
+        QVERIFY(removeLocalVersion(f));
     }
     const int port = server == QLatin1String("http")     ? http_.port()
                      : server == QLatin1String("silent") ? silent_.port()
                                                          : closedPort();
     QVERIFY(port > 0);
-    f->app().network().versionUrl = QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
-    f->state().remoteVersion = "stale";
-    f->state().localVersion = "stale";
+    f.app().network().versionUrl = QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
+    f.state().remoteVersion = "stale";
+    f.state().localVersion = "stale";
 
     QElapsedTimer clock;
     clock.start();
-    f->app().loadVersionCheck();
+    f.app().loadVersionCheck();
     qInfo("the version check took %lld ms", clock.elapsed());
 
     QWidget* window = visibleWindow(kVersionCheck);
@@ -180,21 +169,21 @@ void TstVersionCheck::comparesVersions() {
     const Shown shown(window);
     QVERIFY(shown.complete());
     const Text local = localWritten ? Text("1.0") : Text();
-    QCOMPARE(f->state().remoteVersion, remote);
-    QCOMPARE(f->state().localVersion, local);
+    QCOMPARE(f.state().remoteVersion, remote);
+    QCOMPARE(f.state().localVersion, local);
     QCOMPARE(shown.remote->text(), toUnicode("WendlowV" + remote));
     QCOMPARE(shown.local->text(), toUnicode("WendlowV" + local));
     QCOMPARE(shown.verdict->text(), newer ? kNewer : kUpToDate);
-    QVERIFY(f->boxes.shown.empty());
+    QVERIFY(f.boxes.shown.empty());
 }
 
-void TstVersionCheck::nonModalOnTopAndFetchedOncePerLoad() {
-    auto f = startProgram();
-    QVERIFY(f);
-    f->app().network().versionUrl = url(QStringLiteral("/v11"));
+void TestVersionCheck::nonModalOnTopAndFetchedOncePerLoad() {
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    f.app().network().versionUrl = url(QStringLiteral("/v11"));
     const int before = requestCount();
 
-    f->app().loadVersionCheck();
+    f.app().loadVersionCheck();
     QPointer<QWidget> window = visibleWindow(kVersionCheck);
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("在线升级"));
@@ -203,7 +192,7 @@ void TstVersionCheck::nonModalOnTopAndFetchedOncePerLoad() {
     QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(window->windowModality(), Qt::NonModal);
     QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(f->main().isEnabled());
+    QVERIFY(f.main().isEnabled());
     const Shown shown(window);
     QVERIFY(shown.complete());
     QVERIFY(shown.remote->isReadOnly());
@@ -212,11 +201,11 @@ void TstVersionCheck::nonModalOnTopAndFetchedOncePerLoad() {
     QCOMPARE(requestCount(), before + 1);
 
     // Loaded again while open, the window only comes forward: no new fetch, nothing replaced.
-    f->app().network().versionUrl = url(QStringLiteral("/v10"));
-    f->app().loadVersionCheck();
+    f.app().network().versionUrl = url(QStringLiteral("/v10"));
+    f.app().loadVersionCheck();
     QCOMPARE(visibleWindow(kVersionCheck), window.data());
     QCOMPARE(requestCount(), before + 1);
-    QCOMPARE(f->state().remoteVersion, Text("1.1"));
+    QCOMPARE(f.state().remoteVersion, Text("1.1"));
     QCOMPARE(shown.verdict->text(), kNewer);
 
     // Closed with Esc and loaded again, it fetches anew.
@@ -224,18 +213,18 @@ void TstVersionCheck::nonModalOnTopAndFetchedOncePerLoad() {
     QVERIFY(!visibleWindow(kVersionCheck));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!window);
-    f->app().loadVersionCheck();
+    f.app().loadVersionCheck();
     QVERIFY(visibleWindow(kVersionCheck));
     QCOMPARE(requestCount(), before + 2);
-    QCOMPARE(f->state().remoteVersion, Text("1.0"));
+    QCOMPARE(f.state().remoteVersion, Text("1.0"));
     QCOMPARE(Shown(visibleWindow(kVersionCheck)).verdict->text(), kUpToDate);
 }
 
-void TstVersionCheck::pageLabelOpensTheMakersPage() {
-    auto f = startProgram();
-    QVERIFY(f);
-    f->app().network().versionUrl = url(QStringLiteral("/v10"));
-    f->app().loadVersionCheck();
+void TestVersionCheck::pageLabelOpensTheMakersPage() {
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    f.app().network().versionUrl = url(QStringLiteral("/v10"));
+    f.app().loadVersionCheck();
     QWidget* window = visibleWindow(kVersionCheck);
     QVERIFY(window);
     const Shown shown(window);
@@ -244,19 +233,19 @@ void TstVersionCheck::pageLabelOpensTheMakersPage() {
     QCOMPARE(shown.page->cursor().shape(), Qt::PointingHandCursor);
 
     QTest::mouseClick(shown.page, Qt::RightButton);
-    QVERIFY(f->launcher.opened.empty());
+    QVERIFY(f.launcher.opened.empty());
     QTest::mousePress(shown.page, Qt::LeftButton);
-    QCOMPARE(f->launcher.opened, std::vector<QUrl>{credits::kMakersPage});
+    QCOMPARE(f.launcher.opened, std::vector<QUrl>{credits::kMakersPage});
     QTest::mouseRelease(shown.page, Qt::LeftButton);
     QCOMPARE(visibleWindow(kVersionCheck), window);
-    QCOMPARE(f->launcher.opened.size(), size_t(1));
-    QVERIFY(f->boxes.shown.empty());
+    QCOMPARE(f.launcher.opened.size(), size_t(1));
+    QVERIFY(f.boxes.shown.empty());
 }
 
-void TstVersionCheck::welcomeWindowOpensIt() {
-    auto f = startProgram(true);
-    QVERIFY(f);
-    f->app().network().versionUrl = url(QStringLiteral("/v11"));
+void TestVersionCheck::welcomeWindowOpensIt() {
+    ProgramFixture f;
+    QVERIFY(f.start());
+    f.app().network().versionUrl = url(QStringLiteral("/v11"));
     QWidget* welcome = visibleWindow(QStringLiteral("窗口_欢迎"));
     QVERIFY(welcome);
     auto* update = welcome->findChild<QAbstractButton*>(QStringLiteral("图形按钮3"));
@@ -270,5 +259,5 @@ void TstVersionCheck::welcomeWindowOpensIt() {
     QCOMPARE(visibleWindow(QStringLiteral("窗口_欢迎")), welcome);
 }
 
-QTEST_MAIN(TstVersionCheck)
+QTEST_MAIN(TestVersionCheck)
 #include "tst_version_check.moc"

@@ -1,5 +1,4 @@
-#include "gui_support.h"
-#include "main_window.h"
+#include "program_fixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,34 +21,18 @@ void click(QWidget* parent, const QString& name) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// A check box is clicked on its indicator, as the user does.
-void clickBox(QCheckBox* box) {
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-}
-
 QCheckBox* hideBox(QWidget* welcome) {
     return welcome->findChild<QCheckBox*>(QStringLiteral("选择框1"));
 }
 
-Text storedHideFlag(const DataContext& data) {
-    return readSetting(data.path(QStringLiteral("DATEINI/Inf.ini")), "Infor", "xuanzhong");
+Text storedHideFlag(const ProgramFixture& f) {
+    return f.storedSetting("Inf.ini", "xuanzhong");
 }
 
-// One run of the program over a program directory that outlives it, so that a second run
-// finds what the first one left.
-struct Run {
-    explicit Run(const QString& dir)
-        : player(std::make_unique<CountingSink>()),
-          app(dir, Application::Seams{boxes, dialogs, clock, launcher, player}, fatal.handler()) {}
-
-    FixedClock clock;
-    ScriptedMessageBoxes boxes;
-    ScriptedDialogs dialogs;
-    RecordingLauncher launcher;
-    FatalRecorder fatal;
-    Mp3Player player;
-    Application app;
-};
+// Starts the program and answers the welcome window it opened, if any.
+QWidget* welcomeAtStart(ProgramFixture& f) {
+    return f.start() ? visibleWindow(kWelcome) : nullptr;
+}
 
 QPushButton* welcomeButton(MainWindow* main) {
     return main->findChild<QPushButton*>(QStringLiteral("按钮4"));
@@ -67,7 +50,7 @@ bool escapeWelcome() {
 
 } // namespace
 
-class TstWelcome : public QObject {
+class TestWelcome : public QObject {
     Q_OBJECT
 
   private slots:
@@ -82,13 +65,12 @@ class TstWelcome : public QObject {
     void escapeThenPrepareAgain();
 };
 
-void TstWelcome::firstAndSecondStart() {
+void TestWelcome::firstAndSecondStart() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     {
-        Run first(dir.path());
-        QVERIFY(first.app.start());
-        QWidget* welcome = visibleWindow(kWelcome);
+        ProgramFixture first(dir.path());
+        QWidget* welcome = welcomeAtStart(first);
         QVERIFY(welcome);
         QCOMPARE(welcome->windowTitle(), QStringLiteral("欢迎来到Wendlow"));
         QVERIFY(welcome->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -109,16 +91,15 @@ void TstWelcome::firstAndSecondStart() {
                               QStringLiteral("4.还有打印功能哦！把一个假期打印出来！")}));
         QVERIFY(!hideBox(welcome)->isChecked());
     }
-    Run second(dir.path());
-    QVERIFY(second.app.start());
-    QWidget* welcome = visibleWindow(kWelcome);
+    ProgramFixture second(dir.path());
+    QWidget* welcome = welcomeAtStart(second);
     QVERIFY(welcome);
     QCOMPARE(welcome->findChild<QLabel*>(QStringLiteral("标签1"))->text(),
              QStringLiteral("欢迎你使用[WendlowV1.0]，在这里，你可以："));
     QVERIFY(second.fatal.calls.empty());
 }
 
-void TstWelcome::hideFlagAtStart_data() {
+void TestWelcome::hideFlagAtStart_data() {
     QTest::addColumn<std::optional<Text>>("stored");
     QTest::addColumn<bool>("shownAtStart");
 
@@ -130,14 +111,14 @@ void TstWelcome::hideFlagAtStart_data() {
 
 // The box shows the stored flag at every opening; the main window's button opens the window
 // modally whatever the flag holds.
-void TstWelcome::hideFlagAtStart() {
+void TestWelcome::hideFlagAtStart() {
     QFETCH(std::optional<Text>, stored);
     QFETCH(bool, shownAtStart);
 
     ProgramFixture f;
     QVERIFY(QDir().mkpath(f.path(QStringLiteral("DATEINI"))));
     if (stored) {
-        QVERIFY(storeSetting(f, "Inf.ini", "xuanzhong", *stored));
+        QVERIFY(f.storeSetting("Inf.ini", "xuanzhong", *stored));
     }
     QVERIFY(f.start());
 
@@ -162,45 +143,42 @@ void TstWelcome::hideFlagAtStart() {
     QCOMPARE(f.state().welcomeDone, 0);
 }
 
-void TstWelcome::checkingHidesItFromTheNextStart() {
+void TestWelcome::checkingHidesItFromTheNextStart() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     {
-        Run first(dir.path());
-        QVERIFY(first.app.start());
-        QWidget* welcome = visibleWindow(kWelcome);
+        ProgramFixture first(dir.path());
+        QWidget* welcome = welcomeAtStart(first);
         QVERIFY(welcome);
-        clickBox(hideBox(welcome));
+        clickCheckBox(hideBox(welcome));
         QVERIFY(hideBox(welcome)->isChecked());
-        QCOMPARE(storedHideFlag(first.app.data()), gbk("真"));
-        clickBox(hideBox(welcome));
-        QCOMPARE(storedHideFlag(first.app.data()), gbk("假"));
-        clickBox(hideBox(welcome));
-        QCOMPARE(storedHideFlag(first.app.data()), gbk("真"));
+        QCOMPARE(storedHideFlag(first), gbk("真"));
+        clickCheckBox(hideBox(welcome));
+        QCOMPARE(storedHideFlag(first), gbk("假"));
+        clickCheckBox(hideBox(welcome));
+        QCOMPARE(storedHideFlag(first), gbk("真"));
     }
     {
-        Run second(dir.path());
-        QVERIFY(second.app.start());
+        ProgramFixture second(dir.path());
+        QVERIFY(second.start());
         QVERIFY(!visibleWindow(kWelcome));
         // Opened by hand, the box shows the flag and unchecking it gives the window back.
         const ModalVisit visit = visitModal(
-            kWelcome,
-            [&] { QTest::mouseClick(welcomeButton(second.app.mainWindow()), Qt::LeftButton); },
+            kWelcome, [&] { QTest::mouseClick(welcomeButton(&second.main()), Qt::LeftButton); },
             [&](QWidget* window) {
                 QVERIFY(hideBox(window)->isChecked());
-                clickBox(hideBox(window));
-                QCOMPARE(storedHideFlag(second.app.data()), gbk("假"));
+                clickCheckBox(hideBox(window));
+                QCOMPARE(storedHideFlag(second), gbk("假"));
             });
         QVERIFY(visit.modal);
     }
-    Run third(dir.path());
-    QVERIFY(third.app.start());
-    QWidget* welcome = visibleWindow(kWelcome);
+    ProgramFixture third(dir.path());
+    QWidget* welcome = welcomeAtStart(third);
     QVERIFY(welcome);
     QVERIFY(!hideBox(welcome)->isChecked());
 }
 
-void TstWelcome::handsOverToAModalWindow_data() {
+void TestWelcome::handsOverToAModalWindow_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("next");
 
@@ -208,13 +186,12 @@ void TstWelcome::handsOverToAModalWindow_data() {
     QTest::newRow("日记开篇") << QStringLiteral("图形按钮2") << QStringLiteral("窗口_新日记本");
 }
 
-void TstWelcome::handsOverToAModalWindow() {
+void TestWelcome::handsOverToAModalWindow() {
     QFETCH(QString, button);
     QFETCH(QString, next);
 
     ProgramFixture f;
-    QVERIFY(f.start());
-    QWidget* welcome = visibleWindow(kWelcome);
+    QWidget* welcome = welcomeAtStart(f);
     QVERIFY(welcome);
     QCOMPARE(f.state().welcomeDone, 0);
 
@@ -235,10 +212,9 @@ void TstWelcome::handsOverToAModalWindow() {
     QCOMPARE(f.state().welcomeDone, 1);
 }
 
-void TstWelcome::updateLeavesItOpen() {
+void TestWelcome::updateLeavesItOpen() {
     ProgramFixture f;
-    QVERIFY(f.start());
-    QWidget* welcome = visibleWindow(kWelcome);
+    QWidget* welcome = welcomeAtStart(f);
     QVERIFY(welcome);
     click(welcome, QStringLiteral("图形按钮3"));
     QCoreApplication::processEvents();
@@ -270,7 +246,7 @@ void TstWelcome::updateLeavesItOpen() {
     QVERIFY(!visibleWindow(kWelcome));
 }
 
-void TstWelcome::escapeThenPrepareAgain_data() {
+void TestWelcome::escapeThenPrepareAgain_data() {
     QTest::addColumn<bool>("checkFirst");
     QTest::addColumn<bool>("shownAgain");
 
@@ -280,16 +256,15 @@ void TstWelcome::escapeThenPrepareAgain_data() {
 
 // Leaving the window by Esc is not a hand-over: saving the book information, which sets up the
 // main window again, brings it back unless the box suppresses it.
-void TstWelcome::escapeThenPrepareAgain() {
+void TestWelcome::escapeThenPrepareAgain() {
     QFETCH(bool, checkFirst);
     QFETCH(bool, shownAgain);
 
     ProgramFixture f;
-    QVERIFY(f.start());
-    QWidget* welcome = visibleWindow(kWelcome);
+    QWidget* welcome = welcomeAtStart(f);
     QVERIFY(welcome);
     if (checkFirst) {
-        clickBox(hideBox(welcome));
+        clickCheckBox(hideBox(welcome));
     }
     QVERIFY(escapeWelcome());
     QCOMPARE(f.state().welcomeDone, 0);
@@ -308,5 +283,5 @@ void TstWelcome::escapeThenPrepareAgain() {
     QCOMPARE(f.state().welcomeDone, 0);
 }
 
-QTEST_MAIN(TstWelcome)
+QTEST_MAIN(TestWelcome)
 #include "tst_welcome.moc"

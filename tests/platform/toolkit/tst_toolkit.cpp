@@ -8,6 +8,7 @@
 #include "toolbar_pictures.h"
 
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,7 +51,7 @@ bool sameImage(const QImage& a, const QImage& b) {
 
 } // namespace
 
-class TstToolkit : public QObject {
+class TestToolkit : public QObject {
     Q_OBJECT
 
   private slots:
@@ -81,7 +82,7 @@ class TstToolkit : public QObject {
     void flatStyle();
 };
 
-void TstToolkit::cleanup() {
+void TestToolkit::cleanup() {
     qApp->setStyleSheet(QString());
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows) {
@@ -92,7 +93,7 @@ void TstToolkit::cleanup() {
     QTest::qWait(0);
 }
 
-void TstToolkit::fatalErrorText_data() {
+void TestToolkit::fatalErrorText_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("text");
@@ -109,14 +110,14 @@ void TstToolkit::fatalErrorText_data() {
         << -1 << QString() << QStringLiteral("运行时出错!\r\n\r\n错误代码：-1\r\n\r\n");
 }
 
-void TstToolkit::fatalErrorText() {
+void TestToolkit::fatalErrorText() {
     QFETCH(int, code);
     QFETCH(QString, message);
     QFETCH(QString, text);
     QCOMPARE(wendlow::fatalErrorText(code, fromUnicode(message)), text);
 }
 
-void TstToolkit::clientSizeFor_data() {
+void TestToolkit::clientSizeFor_data() {
     QTest::addColumn<QSize>("outer");
     QTest::addColumn<bool>("narrow");
     QTest::addColumn<QSize>("client");
@@ -126,7 +127,7 @@ void TstToolkit::clientSizeFor_data() {
     QTest::newRow("narrow caption") << QSize(372, 426) << true << QSize(366, 404);
 }
 
-void TstToolkit::clientSizeFor() {
+void TestToolkit::clientSizeFor() {
     QFETCH(QSize, outer);
     QFETCH(bool, narrow);
     QFETCH(QSize, client);
@@ -139,13 +140,13 @@ void TstToolkit::clientSizeFor() {
     QCOMPARE(window.maximumSize(), client);
 }
 
-void TstToolkit::windowFlags_data() {
+void TestToolkit::windowFlags_data() {
     QTest::addColumn<bool>("stayOnTop");
     QTest::newRow("ordinary") << false;
     QTest::newRow("on top") << true;
 }
 
-void TstToolkit::windowFlags() {
+void TestToolkit::windowFlags() {
     QFETCH(bool, stayOnTop);
     CountingWindow window(QSize(300, 200), FixedWindow::Caption::Normal, stayOnTop);
     const Qt::WindowFlags flags = window.windowFlags();
@@ -159,13 +160,13 @@ void TstToolkit::windowFlags() {
     QCOMPARE(flags.testFlag(Qt::WindowStaysOnTopHint), stayOnTop);
 }
 
-void TstToolkit::escCloses_data() {
+void TestToolkit::escCloses_data() {
     QTest::addColumn<bool>("fromChild");
     QTest::newRow("window") << false;
     QTest::newRow("line edit") << true;
 }
 
-void TstToolkit::escCloses() {
+void TestToolkit::escCloses() {
     QFETCH(bool, fromChild);
     QPointer<CountingWindow> window = new CountingWindow;
     loadWindow(window, false);
@@ -184,7 +185,7 @@ void TstToolkit::escCloses() {
     QTRY_VERIFY(!window);
 }
 
-void TstToolkit::loadWindowNonModal() {
+void TestToolkit::loadWindowNonModal() {
     QPointer<CountingWindow> window = new CountingWindow;
     loadWindow(window, false);
     QVERIFY(window->isVisible());
@@ -203,7 +204,7 @@ void TstToolkit::loadWindowNonModal() {
     QTRY_VERIFY(!window);
 }
 
-void TstToolkit::loadWindowModal() {
+void TestToolkit::loadWindowModal() {
     CountingWindow* other = new CountingWindow;
     loadWindow(other, false);
     QPointer<CountingWindow> window = new CountingWindow;
@@ -228,7 +229,7 @@ void TstToolkit::loadWindowModal() {
     QTRY_VERIFY(!window);
 }
 
-void TstToolkit::destroyWindowAfterHandler() {
+void TestToolkit::destroyWindowAfterHandler() {
     QPointer<CountingWindow> window = new CountingWindow;
     loadWindow(window, false);
     auto* button = new QPushButton(QStringLiteral("关闭"), window);
@@ -252,7 +253,7 @@ void TstToolkit::destroyWindowAfterHandler() {
     QTRY_VERIFY(!window);
 }
 
-void TstToolkit::opensCentred() {
+void TestToolkit::opensCentred() {
     auto* window = new CountingWindow(QSize(372, 426));
     loadWindow(window, false);
     const QRect area = window->screen()->availableGeometry();
@@ -267,7 +268,7 @@ void TstToolkit::opensCentred() {
     window->close();
 }
 
-void TstToolkit::pictureButton() {
+void TestToolkit::pictureButton() {
     QWidget parent;
     parent.resize(200, 100);
     auto* button = new PictureButton(QStringLiteral("创建"), &parent);
@@ -295,7 +296,7 @@ void TstToolkit::pictureButton() {
     QVERIFY(sameImage(button->grab().toImage(), button->picture(PictureButton::State::Normal)));
 }
 
-void TstToolkit::toolbarPictures() {
+void TestToolkit::toolbarPictures() {
     QList<QImage> images;
     for (int i = 0; i < kToolbarPictureCount; ++i) {
         const QIcon icon = toolbarPicture(static_cast<ToolbarPicture>(i));
@@ -320,7 +321,7 @@ void TstToolkit::toolbarPictures() {
     }
 }
 
-void TstToolkit::colourPickerChooses() {
+void TestToolkit::colourPickerChooses() {
     QWidget window;
     window.resize(200, 100);
     auto* picker = new ColourPicker(&window);
@@ -354,7 +355,7 @@ void TstToolkit::colourPickerChooses() {
     QVERIFY(!popup->isVisible());
 }
 
-void TstToolkit::colourPickerLostFocus() {
+void TestToolkit::colourPickerLostFocus() {
     QWidget window;
     window.resize(200, 100);
     auto* picker = new ColourPicker(&window);
@@ -389,39 +390,35 @@ void TstToolkit::colourPickerLostFocus() {
     QCOMPARE(lost.count(), 2);
 }
 
-void TstToolkit::accessibleNames() {
+void TestToolkit::accessibleNames() {
     AccessibleNames filter;
     qApp->installEventFilter(&filter);
 
-    // A window of the program with all its controls, and one named after it was first shown.
-    ProgramFixture program;
-    QVERIFY(program.start());
-    auto* unnamed = new QLabel(&program.main());
-    auto* named = new QLabel(&program.main());
-    named->setObjectName(QStringLiteral("标签_后来"));
-    program.main().hide();
-    program.main().show();
+    // A window with named controls, one of them inside a group, and a control without a name.
+    QPointer<CountingWindow> window = new CountingWindow;
+    auto* group = new QGroupBox(window);
+    group->setObjectName(QStringLiteral("分组框1"));
+    auto* inner = new QLabel(group);
+    inner->setObjectName(QStringLiteral("标签1"));
+    auto* unnamed = new QLabel(window);
+    loadWindow(window, false);
 
-    QList<QWidget*> windows = {&program.main(), program.app().pastEntriesWindow()};
-    int checked = 0;
-    for (QWidget* window : windows) {
-        QVERIFY(window && window->isVisible());
-        QCOMPARE(window->accessibleDescription(), window->objectName());
-        const auto children = window->findChildren<QWidget*>();
-        for (QWidget* child : children) {
-            if (!child->objectName().isEmpty()) {
-                QCOMPARE(child->accessibleDescription(), child->objectName());
-                ++checked;
-            }
-        }
-    }
-    QVERIFY(checked > 20);
-    QCOMPARE(named->accessibleDescription(), QStringLiteral("标签_后来"));
+    QCOMPARE(window->accessibleDescription(), QStringLiteral("窗口_测试"));
+    QCOMPARE(window->edit->accessibleDescription(), QStringLiteral("Text_测试"));
+    QCOMPARE(group->accessibleDescription(), QStringLiteral("分组框1"));
+    QCOMPARE(inner->accessibleDescription(), QStringLiteral("标签1"));
     QVERIFY(unnamed->accessibleDescription().isEmpty());
+
+    // A control named after its window was first shown is described when the window shows again.
+    auto* later = new QLabel(window);
+    later->setObjectName(QStringLiteral("标签_后来"));
+    window->hide();
+    window->show();
+    QCOMPARE(later->accessibleDescription(), QStringLiteral("标签_后来"));
     qApp->removeEventFilter(&filter);
 }
 
-void TstToolkit::flatStyle() {
+void TestToolkit::flatStyle() {
     const QColor frame(123, 158, 189);
     QWidget window;
     window.resize(300, 100);
@@ -448,5 +445,5 @@ void TstToolkit::flatStyle() {
     }
 }
 
-QTEST_MAIN(TstToolkit)
+QTEST_MAIN(TestToolkit)
 #include "tst_toolkit.moc"

@@ -33,7 +33,7 @@ QImage render(QCalendarWidget& calendar) {
 
 } // namespace
 
-class TstLunarCalendar : public QObject {
+class TestLunarCalendar : public QObject {
     Q_OBJECT
 
   private slots:
@@ -43,7 +43,7 @@ class TstLunarCalendar : public QObject {
 };
 
 // March 2023 holds 闰二月 (from the 22nd) and the month names of 二月 and 三月 in its grey days.
-void TstLunarCalendar::drawsTheLunarLine() {
+void TestLunarCalendar::drawsTheLunarLine() {
     LunarCalendar lunar(nullptr);
     const QImage image = render(lunar);
     QCOMPARE(image.size(), QSize(365, 262));
@@ -64,7 +64,7 @@ void TstLunarCalendar::drawsTheLunarLine() {
     QVERIFY(monthStartPixels(image) > 20);
 }
 
-void TstLunarCalendar::bothLinesFitTheCells() {
+void TestLunarCalendar::bothLinesFitTheCells() {
     LunarCalendar lunar(nullptr);
     render(lunar);
     auto* view = lunar.findChild<QAbstractItemView*>();
@@ -86,7 +86,7 @@ void TstLunarCalendar::bothLinesFitTheCells() {
     QCOMPARE(view->model()->columnCount(), 7);
 }
 
-void TstLunarCalendar::keepsTheCalendarBehaviour() {
+void TestLunarCalendar::keepsTheCalendarBehaviour() {
     LunarCalendar lunar(nullptr);
     QVERIFY(lunar.isNavigationBarVisible());
     lunar.setCurrentPage(2027, 2);
@@ -99,5 +99,5 @@ void TstLunarCalendar::keepsTheCalendarBehaviour() {
     QCOMPARE(lunar.monthShown(), 2);
 }
 
-QTEST_MAIN(TstLunarCalendar)
+QTEST_MAIN(TestLunarCalendar)
 #include "tst_lunar_calendar.moc"
