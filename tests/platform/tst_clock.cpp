@@ -4,7 +4,7 @@
 
 using namespace wendlow;
 
-class TstClock : public QObject {
+class TestClock : public QObject {
     Q_OBJECT
 
   private slots:
@@ -14,7 +14,7 @@ class TstClock : public QObject {
     void byteLength();
 };
 
-void TstClock::formatDateTime_data() {
+void TestClock::formatDateTime_data() {
     QTest::addColumn<QDateTime>("when");
     QTest::addColumn<QByteArray>("text");
 
@@ -55,13 +55,13 @@ void TstClock::formatDateTime_data() {
     QTest::newRow("invalid") << QDateTime() << gbk("100年1月1日");
 }
 
-void TstClock::formatDateTime() {
+void TestClock::formatDateTime() {
     QFETCH(QDateTime, when);
     QFETCH(QByteArray, text);
     QCOMPARE(wendlow::formatDateTime(when), text);
 }
 
-void TstClock::byteLength_data() {
+void TestClock::byteLength_data() {
     QTest::addColumn<QDateTime>("when");
     QTest::addColumn<qsizetype>("bytes");
     // Every two-byte unit character counts 2.
@@ -73,11 +73,11 @@ void TstClock::byteLength_data() {
         << QDateTime(QDate(2008, 12, 31), QTime(23, 59, 59)) << qsizetype(26);
 }
 
-void TstClock::byteLength() {
+void TestClock::byteLength() {
     QFETCH(QDateTime, when);
     QFETCH(qsizetype, bytes);
     QCOMPARE(wendlow::formatDateTime(when).size(), bytes);
 }
 
-QTEST_GUILESS_MAIN(TstClock)
+QTEST_GUILESS_MAIN(TestClock)
 #include "tst_clock.moc"

@@ -24,7 +24,7 @@ QString describe(const std::optional<LunarDay>& day) {
 
 } // namespace
 
-class TstLunar : public QObject {
+class TestLunar : public QObject {
     Q_OBJECT
 
   private slots:
@@ -37,7 +37,7 @@ class TstLunar : public QObject {
     void dayNamesAreDistinct();
 };
 
-void TstLunar::matchesOracle_data() {
+void TestLunar::matchesOracle_data() {
     QTest::addColumn<QDate>("first");
     QTest::addColumn<QDate>("last");
 
@@ -48,7 +48,7 @@ void TstLunar::matchesOracle_data() {
 }
 
 // Every day against python3-lunardate, an independent table of the same calendar.
-void TstLunar::matchesOracle() {
+void TestLunar::matchesOracle() {
     QFETCH(QDate, first);
     QFETCH(QDate, last);
 
@@ -95,7 +95,7 @@ void TstLunar::matchesOracle() {
                                              .arg(firstMismatches.join(QStringLiteral("; ")))));
 }
 
-void TstLunar::knownDates_data() {
+void TestLunar::knownDates_data() {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<std::optional<LunarDay>>("expected");
     QTest::addColumn<QString>("text");
@@ -144,7 +144,7 @@ void TstLunar::knownDates_data() {
     QTest::newRow("invalid date") << QDate() << Day() << QString();
 }
 
-void TstLunar::knownDates() {
+void TestLunar::knownDates() {
     QFETCH(QDate, date);
     QFETCH(std::optional<LunarDay>, expected);
     QFETCH(QString, text);
@@ -156,7 +156,7 @@ void TstLunar::knownDates() {
     }
 }
 
-void TstLunar::cellText_data() {
+void TestLunar::cellText_data() {
     QTest::addColumn<LunarDay>("day");
     QTest::addColumn<QString>("text");
 
@@ -184,7 +184,7 @@ void TstLunar::cellText_data() {
     QTest::newRow("day 0") << LunarDay{2024, 1, 0, false} << QString();
 }
 
-void TstLunar::cellText() {
+void TestLunar::cellText() {
     QFETCH(LunarDay, day);
     QFETCH(QString, text);
 
@@ -192,7 +192,7 @@ void TstLunar::cellText() {
 }
 
 // Days 2..30 each get their own two-character name, and 初一 is never shown.
-void TstLunar::dayNamesAreDistinct() {
+void TestLunar::dayNamesAreDistinct() {
     QSet<QString> names;
     for (int day = 2; day <= 30; ++day) {
         const QString name = lunarCellText(LunarDay{2024, 5, day, false});
@@ -204,5 +204,5 @@ void TstLunar::dayNamesAreDistinct() {
     QVERIFY(!names.contains(lunarCellText(LunarDay{2024, 5, 1, false})));
 }
 
-QTEST_GUILESS_MAIN(TstLunar)
+QTEST_GUILESS_MAIN(TestLunar)
 #include "tst_lunar.moc"

@@ -52,7 +52,7 @@ QByteArray unixLineEnds(QByteArray bytes) {
 
 } // namespace
 
-class TstSettings : public QObject {
+class TestSettings : public QObject {
     Q_OBJECT
 
   private slots:
@@ -85,12 +85,12 @@ class TstSettings : public QObject {
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
-void TstSettings::init() {
+void TestSettings::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
 }
 
-void TstSettings::readMissing_data() {
+void TestSettings::readMissing_data() {
     QTest::addColumn<bool>("fileExists");
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("no file") << false << QByteArray();
@@ -101,7 +101,7 @@ void TstSettings::readMissing_data() {
     QTest::newRow("not an ini file") << true << QByteArray("\x00\x01\xFF garbage", 12);
 }
 
-void TstSettings::readMissing() {
+void TestSettings::readMissing() {
     QFETCH(bool, fileExists);
     QFETCH(QByteArray, content);
     if (fileExists) {
@@ -115,13 +115,13 @@ void TstSettings::readMissing() {
     }
 }
 
-void TstSettings::writeCreatesFile() {
+void TestSettings::writeCreatesFile() {
     QVERIFY(writeSetting(path(), "Infor", "xuanzhong", kTrue));
     QCOMPARE(lines(path()), (QList<QByteArray>{"[Infor]", "xuanzhong=" + kTrue}));
     QCOMPARE(readSetting(path(), "Infor", "xuanzhong"), kTrue);
 }
 
-void TstSettings::writeReplacesValue_data() {
+void TestSettings::writeReplacesValue_data() {
     QTest::addColumn<QByteArray>("first");
     QTest::addColumn<QByteArray>("second");
     QTest::newRow("flag turned") << kFalse << kTrue;
@@ -129,7 +129,7 @@ void TstSettings::writeReplacesValue_data() {
     QTest::newRow("emptied") << kXiaoMing << QByteArray();
 }
 
-void TstSettings::writeReplacesValue() {
+void TestSettings::writeReplacesValue() {
     QFETCH(QByteArray, first);
     QFETCH(QByteArray, second);
     QVERIFY(writeSetting(path(), "Infor", "Name", first));
@@ -138,7 +138,7 @@ void TstSettings::writeReplacesValue() {
     QCOMPARE(lines(path()), (QList<QByteArray>{"[Infor]", "Name=" + second}));
 }
 
-void TstSettings::writeKeepsOtherSettings() {
+void TestSettings::writeKeepsOtherSettings() {
     const QByteArray before = "[Infor]\r\n"
                               "banben=1.0\r\n"
                               "xuanzhong=" +
@@ -170,7 +170,7 @@ void TstSettings::writeKeepsOtherSettings() {
     QCOMPARE(got.size(), 8);
 }
 
-void TstSettings::namesIgnoreAsciiCase_data() {
+void TestSettings::namesIgnoreAsciiCase_data() {
     QTest::addColumn<QByteArray>("writeSection");
     QTest::addColumn<QByteArray>("writeKey");
     QTest::addColumn<QByteArray>("readSection");
@@ -207,7 +207,7 @@ void TstSettings::namesIgnoreAsciiCase_data() {
         << QByteArray("K") << true;
 }
 
-void TstSettings::namesIgnoreAsciiCase() {
+void TestSettings::namesIgnoreAsciiCase() {
     QFETCH(QByteArray, writeSection);
     QFETCH(QByteArray, writeKey);
     QFETCH(QByteArray, readSection);
@@ -217,7 +217,7 @@ void TstSettings::namesIgnoreAsciiCase() {
     QCOMPARE(readSetting(path(), readSection, readKey), found ? kXiaoMing : Text());
 }
 
-void TstSettings::caseVariantsShareOneEntry() {
+void TestSettings::caseVariantsShareOneEntry() {
     QVERIFY(writeSetting(path(), "Infor", "xuanzhong", kFalse));
     QVERIFY(writeSetting(path(), "INFOR", "XuanZhong", kTrue));
     QCOMPARE(readSetting(path(), "infor", "xuanzhong"), kTrue);
@@ -231,7 +231,7 @@ void TstSettings::caseVariantsShareOneEntry() {
     QCOMPARE(lines(path()).size(), 4);
 }
 
-void TstSettings::gbkNamesRoundTrip_data() {
+void TestSettings::gbkNamesRoundTrip_data() {
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("value");
@@ -247,7 +247,7 @@ void TstSettings::gbkNamesRoundTrip_data() {
         << QByteArray("Infor") << QByteArray("Name") << fromUnicode(QStringLiteral("小明😀"));
 }
 
-void TstSettings::gbkNamesRoundTrip() {
+void TestSettings::gbkNamesRoundTrip() {
     QFETCH(QByteArray, section);
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, value);
@@ -261,7 +261,7 @@ void TstSettings::gbkNamesRoundTrip() {
     QCOMPARE(lines(path()).size(), section == "Infor" ? 3 : 4);
 }
 
-void TstSettings::longValueIsCut_data() {
+void TestSettings::longValueIsCut_data() {
     QTest::addColumn<int>("length");
     QTest::newRow("below the limit") << 10238;
     QTest::newRow("at the limit") << 10239;
@@ -269,7 +269,7 @@ void TstSettings::longValueIsCut_data() {
     QTest::newRow("far over") << 30000;
 }
 
-void TstSettings::longValueIsCut() {
+void TestSettings::longValueIsCut() {
     QFETCH(int, length);
     // Two-byte characters, so that the cut at an odd length splits one; a byte cut is intended.
     const QByteArray value = gbk("中").repeated(length / 2 + 1).left(length);
@@ -281,7 +281,7 @@ void TstSettings::longValueIsCut() {
     QCOMPARE(readSetting(path(), "Infor", "Name2"), value.left(10239));
 }
 
-void TstSettings::writeWithoutDirectoryWritesNothing() {
+void TestSettings::writeWithoutDirectoryWritesNothing() {
     const QString file = path(QStringLiteral("DATEINI/Inf.ini"));
     QVERIFY(!writeSetting(file, "Infor", "xuanzhong", kTrue));
     QVERIFY(!QFile::exists(file));
@@ -291,7 +291,7 @@ void TstSettings::writeWithoutDirectoryWritesNothing() {
     QCOMPARE(readSetting(file, "Infor", "xuanzhong"), Text());
 }
 
-void TstSettings::writeLeavesNoTemporaryFile() {
+void TestSettings::writeLeavesNoTemporaryFile() {
     const auto entries = [this] {
         return QDir(dir_->path())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -302,7 +302,7 @@ void TstSettings::writeLeavesNoTemporaryFile() {
     QCOMPARE(entries(), QStringList{QStringLiteral("Inf.ini")});
 }
 
-void TstSettings::failedWriteKeepsOldFile() {
+void TestSettings::failedWriteKeepsOldFile() {
     const QByteArray before = "[Infor]\nxuanzhong=" + kFalse + "\n";
     QVERIFY(writeFile(path(), before));
     QFile::Permissions writable = QFile::permissions(dir_->path());
@@ -319,7 +319,7 @@ void TstSettings::failedWriteKeepsOldFile() {
     QCOMPARE(readFile(path()), before);
 }
 
-void TstSettings::gbkFixtureReadsByteExact() {
+void TestSettings::gbkFixtureReadsByteExact() {
     // A file as the program's Windows predecessor left it: GBK with CRLF line ends.
     const QString file = fixture(QStringLiteral("settings_date.ini"));
     QVERIFY(QFile::exists(file));
@@ -329,7 +329,7 @@ void TstSettings::gbkFixtureReadsByteExact() {
     QCOMPARE(readSetting(file, "Infor", "xuanzhong"), Text());
 }
 
-void TstSettings::gbkFixtureKeepsOtherValues() {
+void TestSettings::gbkFixtureKeepsOtherValues() {
     const QString file = path(QStringLiteral("Date.ini"));
     QVERIFY(QFile::copy(fixture(QStringLiteral("settings_date.ini")), file));
     QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
@@ -343,5 +343,5 @@ void TstSettings::gbkFixtureKeepsOtherValues() {
     QCOMPARE(readSetting(file, "Infor", "JiLu"), kTrue);
 }
 
-QTEST_GUILESS_MAIN(TstSettings)
+QTEST_GUILESS_MAIN(TestSettings)
 #include "tst_settings.moc"

@@ -18,7 +18,7 @@ const QByteArray kTrailUpperA("\x81\x41");                          // 丄
 const double kInf = std::numeric_limits<double>::infinity();
 } // namespace
 
-class TstText : public QObject {
+class TestText : public QObject {
     Q_OBJECT
 
   private slots:
@@ -37,7 +37,7 @@ class TstText : public QObject {
     void textToNumber();
 };
 
-void TstText::conversionsMatchGbk_data() {
+void TestText::conversionsMatchGbk_data() {
     QTest::addColumn<QString>("unicode");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("empty") << QString() << QByteArray();
@@ -49,7 +49,7 @@ void TstText::conversionsMatchGbk_data() {
         << QStringLiteral("擺淺沒") << QByteArray("\x94\x5B\x9C\x5C\x9B\x5D");
 }
 
-void TstText::conversionsMatchGbk() {
+void TestText::conversionsMatchGbk() {
     QFETCH(QString, unicode);
     QFETCH(QByteArray, bytes);
     QCOMPARE(fromUnicode(unicode), bytes);
@@ -57,7 +57,7 @@ void TstText::conversionsMatchGbk() {
     QCOMPARE(gbk(unicode.toUtf8().constData()), bytes);
 }
 
-void TstText::cutCharacterShowsNothing_data() {
+void TestText::cutCharacterShowsNothing_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("shown");
     QTest::newRow("lead byte alone") << kXiaoMing.left(1) << QString();
@@ -66,13 +66,13 @@ void TstText::cutCharacterShowsNothing_data() {
     QTest::newRow("four-byte form cut") << kGrinningFace.left(3) << QString();
 }
 
-void TstText::cutCharacterShowsNothing() {
+void TestText::cutCharacterShowsNothing() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
     QCOMPARE(toUnicode(bytes), shown);
 }
 
-void TstText::characterOutsideGbkIsKept() {
+void TestText::characterOutsideGbkIsKept() {
     const QString typed = QStringLiteral("小明😀");
     const Text stored = fromUnicode(typed);
     QCOMPARE(stored, QByteArray(kXiaoMing + kGrinningFace));
@@ -80,7 +80,7 @@ void TstText::characterOutsideGbkIsKept() {
     QCOMPARE(toUnicode(stored), typed);
 }
 
-void TstText::isWholeText_data() {
+void TestText::isWholeText_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("whole");
     QTest::newRow("empty") << QByteArray() << true;
@@ -96,13 +96,13 @@ void TstText::isWholeText_data() {
     QTest::newRow("invalid pair") << QByteArray("\xFF\xFF") << false;
 }
 
-void TstText::isWholeText() {
+void TestText::isWholeText() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, whole);
     QCOMPARE(wendlow::isWholeText(bytes), whole);
 }
 
-void TstText::nextCharacter_data() {
+void TestText::nextCharacter_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<qsizetype>("pos");
     QTest::addColumn<qsizetype>("next");
@@ -114,14 +114,14 @@ void TstText::nextCharacter_data() {
     QTest::newRow("trail byte like a letter") << kTrailUpperA << qsizetype(0) << qsizetype(2);
 }
 
-void TstText::nextCharacter() {
+void TestText::nextCharacter() {
     QFETCH(QByteArray, bytes);
     QFETCH(qsizetype, pos);
     QFETCH(qsizetype, next);
     QCOMPARE(wendlow::nextCharacter(bytes, pos), next);
 }
 
-void TstText::foldAsciiCase_data() {
+void TestText::foldAsciiCase_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("folded");
     QTest::newRow("ascii") << QByteArray("XuanZhong 1.0") << QByteArray("xuanzhong 1.0");
@@ -135,13 +135,13 @@ void TstText::foldAsciiCase_data() {
     QTest::newRow("dangling lead at end") << QByteArray("AB\xD0") << QByteArray("ab\xD0");
 }
 
-void TstText::foldAsciiCase() {
+void TestText::foldAsciiCase() {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, folded);
     QCOMPARE(wendlow::foldAsciiCase(bytes), folded);
 }
 
-void TstText::textToNumber_data() {
+void TestText::textToNumber_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<double>("number");
 
@@ -219,7 +219,7 @@ void TstText::textToNumber_data() {
     QTest::newRow("digit then dangling lead") << QByteArray("5\xA3") << 5.0;
 }
 
-void TstText::textToNumber() {
+void TestText::textToNumber() {
     QFETCH(QByteArray, text);
     QFETCH(double, number);
     const double got = wendlow::textToNumber(text);
@@ -231,5 +231,5 @@ void TstText::textToNumber() {
     }
 }
 
-QTEST_GUILESS_MAIN(TstText)
+QTEST_GUILESS_MAIN(TestText)
 #include "tst_text.moc"

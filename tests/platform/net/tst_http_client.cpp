@@ -13,7 +13,7 @@
 using namespace wendlow;
 using wendlow::test::PythonServer;
 
-class TstHttpClient : public QObject {
+class TestHttpClient : public QObject {
     Q_OBJECT
 
   private slots:
@@ -50,7 +50,7 @@ class TstHttpClient : public QObject {
     PythonServer silent_;
 };
 
-void TstHttpClient::initTestCase() {
+void TestHttpClient::initTestCase() {
     test::clearProxyEnvironment();
     QVERIFY(temp_.isValid());
     log_ = temp_.filePath(QStringLiteral("requests.jsonl"));
@@ -59,12 +59,12 @@ void TstHttpClient::initTestCase() {
     QVERIFY2(silent_.start(script, {QStringLiteral("--silent")}), silent_.output().constData());
 }
 
-void TstHttpClient::cleanupTestCase() {
+void TestHttpClient::cleanupTestCase() {
     server_.stop();
     silent_.stop();
 }
 
-void TstHttpClient::returnsBody_data() {
+void TestHttpClient::returnsBody_data() {
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<Text>("body");
 
@@ -82,14 +82,14 @@ void TstHttpClient::returnsBody_data() {
     QTest::newRow("after a redirect") << QByteArray("/redirect") << Text("1.1");
 }
 
-void TstHttpClient::returnsBody() {
+void TestHttpClient::returnsBody() {
     QFETCH(QByteArray, path);
     QFETCH(Text, body);
     HttpClient client;
     QCOMPARE(client.httpGetBody(url(path.constData())), body);
 }
 
-void TstHttpClient::keepsFirst64KiB() {
+void TestHttpClient::keepsFirst64KiB() {
     Text expected;
     for (int i = 0; i < 64 * 1024; ++i) {
         expected += char(i % 251);
@@ -98,7 +98,7 @@ void TstHttpClient::keepsFirst64KiB() {
     QCOMPARE(client.httpGetBody(url("/large")), expected);
 }
 
-void TstHttpClient::sendsHttp10RequestHeaders() {
+void TestHttpClient::sendsHttp10RequestHeaders() {
     const qsizetype before = requests().size();
     HttpClient client;
     QCOMPARE(client.httpGetBody(url("/v11")), Text("1.1"));
@@ -119,7 +119,7 @@ void TstHttpClient::sendsHttp10RequestHeaders() {
              QStringList{QStringLiteral("no-cache")});
 }
 
-void TstHttpClient::failureGivesNothing_data() {
+void TestHttpClient::failureGivesNothing_data() {
     QTest::addColumn<QString>("address");
 
     QTest::newRow("refused port")
@@ -132,7 +132,7 @@ void TstHttpClient::failureGivesNothing_data() {
     QTest::newRow("empty address") << QString();
 }
 
-void TstHttpClient::failureGivesNothing() {
+void TestHttpClient::failureGivesNothing() {
     QFETCH(QString, address);
     HttpClient client;
     QElapsedTimer timer;
@@ -143,5 +143,5 @@ void TstHttpClient::failureGivesNothing() {
     QVERIFY(timer.elapsed() < 15000); // guards against a hang only
 }
 
-QTEST_GUILESS_MAIN(TstHttpClient)
+QTEST_GUILESS_MAIN(TestHttpClient)
 #include "tst_http_client.moc"

@@ -49,7 +49,7 @@ QList<QJsonObject> jsonLines(const QString& path) {
 
 } // namespace
 
-class TstSmtpClient : public QObject {
+class TestSmtpClient : public QObject {
     Q_OBJECT
 
   private slots:
@@ -93,7 +93,7 @@ class TstSmtpClient : public QObject {
     PythonServer unreachable_;
 };
 
-void TstSmtpClient::initTestCase() {
+void TestSmtpClient::initTestCase() {
     test::clearProxyEnvironment();
     QVERIFY(temp_.isValid());
     plainDir_ = temp_.filePath(QStringLiteral("plain"));
@@ -114,14 +114,14 @@ void TstSmtpClient::initTestCase() {
              unreachable_.output().constData());
 }
 
-void TstSmtpClient::cleanupTestCase() {
+void TestSmtpClient::cleanupTestCase() {
     plain_.stop();
     tls_.stop();
     silent_.stop();
     unreachable_.stop();
 }
 
-void TstSmtpClient::sendsMail_data() {
+void TestSmtpClient::sendsMail_data() {
     QTest::addColumn<Text>("subject");
     QTest::addColumn<QString>("expectedSubject");
     QTest::addColumn<Text>("body");
@@ -157,7 +157,7 @@ void TstSmtpClient::sendsMail_data() {
         << Text() << QString() << Text() << Text() << QStringLiteral("gbk");
 }
 
-void TstSmtpClient::sendsMail() {
+void TestSmtpClient::sendsMail() {
     QFETCH(Text, subject);
     QFETCH(QString, expectedSubject);
     QFETCH(Text, body);
@@ -202,7 +202,7 @@ void TstSmtpClient::sendsMail() {
     }
 }
 
-void TstSmtpClient::copiesStayInEnvelope() {
+void TestSmtpClient::copiesStayInEnvelope() {
     SmtpClient client;
     QVERIFY(client.smtpConnect("127.0.0.1", plain_.port(), user, password, timeoutMs));
     const int before = messageCount(plainDir_);
@@ -224,7 +224,7 @@ void TstSmtpClient::copiesStayInEnvelope() {
     QVERIFY(!rawMessage(plainDir_, before + 1).contains("hidden"));
 }
 
-void TstSmtpClient::refusedRecipientLeavesSessionUsable() {
+void TestSmtpClient::refusedRecipientLeavesSessionUsable() {
     SmtpClient client;
     QVERIFY(client.smtpConnect("127.0.0.1", plain_.port(), user, password, timeoutMs));
     const int before = messageCount(plainDir_);
@@ -247,7 +247,7 @@ void TstSmtpClient::refusedRecipientLeavesSessionUsable() {
     QCOMPARE(messageCount(plainDir_), before + 1);
 }
 
-void TstSmtpClient::unusableRecipientIsRefused() {
+void TestSmtpClient::unusableRecipientIsRefused() {
     SmtpClient client;
     QVERIFY(client.smtpConnect("127.0.0.1", plain_.port(), user, password, timeoutMs));
     const int before = messageCount(plainDir_);
@@ -262,7 +262,7 @@ void TstSmtpClient::unusableRecipientIsRefused() {
     QCOMPARE(messageCount(plainDir_), before);
 }
 
-void TstSmtpClient::sendNeedsSession() {
+void TestSmtpClient::sendNeedsSession() {
     SmtpClient never;
     QVERIFY(!never
                  .smtpSend(gbk("主题"), gbk("正文"), friendAddress, Text(), Text(), senderAddress,
@@ -281,7 +281,7 @@ void TstSmtpClient::sendNeedsSession() {
     QCOMPARE(messageCount(plainDir_), before);
 }
 
-void TstSmtpClient::connectFails_data() {
+void TestSmtpClient::connectFails_data() {
     QTest::addColumn<Text>("host");
     QTest::addColumn<int>("port");
     QTest::addColumn<Text>("account");
@@ -298,7 +298,7 @@ void TstSmtpClient::connectFails_data() {
     QTest::newRow("host only blanks") << Text("   ") << plain_.port() << user << password;
 }
 
-void TstSmtpClient::connectFails() {
+void TestSmtpClient::connectFails() {
     QFETCH(Text, host);
     QFETCH(int, port);
     QFETCH(Text, account);
@@ -312,7 +312,7 @@ void TstSmtpClient::connectFails() {
     QVERIFY(timer.elapsed() < 10000); // guards against a hang only
 }
 
-void TstSmtpClient::silentServerFails() {
+void TestSmtpClient::silentServerFails() {
     SmtpClient client;
     QElapsedTimer timer;
     timer.start();
@@ -323,7 +323,7 @@ void TstSmtpClient::silentServerFails() {
 
 // Every reply comes late but within the time-out: the login and the mail take several times the
 // time-out in all and still succeed.
-void TstSmtpClient::slowServerWithinLimit() {
+void TestSmtpClient::slowServerWithinLimit() {
     QTemporaryDir dir;
     PythonServer slow;
     QVERIFY2(slow.start(QStringLiteral(WENDLOW_SMTP_SERVER),
@@ -338,7 +338,7 @@ void TstSmtpClient::slowServerWithinLimit() {
     QCOMPARE(messageCount(dir.path()), 1);
 }
 
-void TstSmtpClient::startTlsCarriesLogin() {
+void TestSmtpClient::startTlsCarriesLogin() {
     const QString authLog = tlsDir_ + QStringLiteral("/auth.jsonl");
     const qsizetype loginsBefore = jsonLines(authLog).size();
     SmtpClient client;
@@ -358,12 +358,12 @@ void TstSmtpClient::startTlsCarriesLogin() {
     QVERIFY(logins.last()[u"tls"].toBool());
 }
 
-void TstSmtpClient::untrustedCertificateGetsNoPassword() {
+void TestSmtpClient::untrustedCertificateGetsNoPassword() {
     const qsizetype before = jsonLines(tlsDir_ + QStringLiteral("/auth.jsonl")).size();
     SmtpClient client; // trusts only the system's authorities, which did not sign the test server
     QVERIFY(!client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs));
     QCOMPARE(jsonLines(tlsDir_ + QStringLiteral("/auth.jsonl")).size(), before);
 }
 
-QTEST_GUILESS_MAIN(TstSmtpClient)
+QTEST_GUILESS_MAIN(TestSmtpClient)
 #include "tst_smtp_client.moc"
