@@ -57,11 +57,9 @@ class TestBookInfo : public QObject {
     void showsTheCurrentBook();
     void savesDays_data();
     void savesDays();
-    void missingNameOrOwner_data();
-    void missingNameOrOwner();
     void renameTakesTheFolderAlong();
-    void renameRefused_data();
-    void renameRefused();
+    void refused_data();
+    void refused();
     void creditLabels_data();
     void creditLabels();
     void mainWindowCreditLabel();
@@ -143,44 +141,6 @@ void TestBookInfo::savesDays() {
     QCOMPARE(f.state().holidayDays, qMax(stored, 1));
 }
 
-void TestBookInfo::missingNameOrOwner_data() {
-    QTest::addColumn<bool>("emptyName");
-
-    QTest::newRow("empty owner") << false;
-    QTest::newRow("empty name") << true;
-}
-
-// Refused, yet the main window is set up again: date, mood and weather go back to their start.
-void TestBookInfo::missingNameOrOwner() {
-    QFETCH(bool, emptyName);
-
-    ProgramFixture f;
-    QVERIFY(f.start({.welcomeHidden = true}));
-    MainWindow& main = f.main();
-    main.titleEdit()->setText(QStringLiteral("正在写"));
-    main.dateEdit()->setText(QStringLiteral("从前"));
-    main.moodCombo()->setCurrentIndex(2);
-    main.weatherCombo()->setEditText(QStringLiteral("下雪"));
-    f.clock.set(QDateTime(QDate(2010, 2, 15), QTime(20, 30)));
-
-    const ModalVisit visit = visitModal(
-        kBookInfo, [&] { f.app().loadBookInfo(); },
-        [&](QWidget* window) {
-            const Boxes boxes(window);
-            retype(emptyName ? boxes.name : boxes.owner, QString());
-            retype(boxes.days, QStringLiteral("10"));
-            boxes.save();
-        });
-    QVERIFY(visit.shown);
-    QCOMPARE(f.boxes.shown, std::vector<Text>{kMissing});
-    QCOMPARE(BookRegistry(f.context()).readBook(0), std::optional<BookRecord>(defaultBook()));
-    QCOMPARE(main.dateEdit()->text(), QStringLiteral("2010年2月15日20时30分"));
-    QCOMPARE(main.moodCombo()->currentText(), QStringLiteral("开心"));
-    QCOMPARE(main.weatherCombo()->currentText(), QStringLiteral("随人而异"));
-    QCOMPARE(main.titleEdit()->text(), QStringLiteral("正在写"));
-    QCOMPARE(main.windowTitle(), QStringLiteral("WendlowV1.0  小小主人 的 开心假期  7天假期"));
-}
-
 void TestBookInfo::renameTakesTheFolderAlong() {
     ProgramFixture f;
     QVERIFY(f.start({.welcomeHidden = true, .entries = {"一", "二", "三"}}));
@@ -212,24 +172,34 @@ void TestBookInfo::renameTakesTheFolderAlong() {
     QCOMPARE(f.storedTitles(gbk("暑假")), stringList({"一", "二", "三", "四"}));
 }
 
-void TestBookInfo::renameRefused_data() {
-    QTest::addColumn<QString>("newName");
+void TestBookInfo::refused_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("owner");
     QTest::addColumn<bool>("makeTargetFolder");
     QTest::addColumn<bool>("shareOldName");
-    QTest::addColumn<Text>("message");
+    QTest::addColumn<Text>("message"); // empty: any message but success
 
+    const QString book = QStringLiteral("开心假期");
+    const QString owner = QStringLiteral("小小主人");
+    QTest::newRow("empty owner") << book << QString() << false << false << kMissing;
+    QTest::newRow("empty name") << QString() << owner << false << false << kMissing;
     QTest::newRow("folder of the new name exists")
-        << QStringLiteral("暑假") << true << false << Text();
+        << QStringLiteral("暑假") << owner << true << false << Text();
     QTest::newRow("another book uses the old name")
-        << QStringLiteral("暑假") << false << true << Text();
-    QTest::newRow("slash") << QStringLiteral("a/b") << false << false << unsafeBookNameMessage();
-    QTest::newRow("parent") << QStringLiteral("..") << false << false << unsafeBookNameMessage();
-    QTest::newRow("device") << QStringLiteral("NUL") << false << false << unsafeBookNameMessage();
+        << QStringLiteral("暑假") << owner << false << true << Text();
+    QTest::newRow("slash") << QStringLiteral("a/b") << owner << false << false
+                           << unsafeBookNameMessage();
+    QTest::newRow("parent") << QStringLiteral("..") << owner << false << false
+                            << unsafeBookNameMessage();
+    QTest::newRow("device") << QStringLiteral("NUL") << owner << false << false
+                            << unsafeBookNameMessage();
 }
 
-// A refused rename writes nothing and leaves the book's folder where it was.
-void TestBookInfo::renameRefused() {
-    QFETCH(QString, newName);
+// A refused save writes nothing and leaves the book's folder where it was; the main window is
+// set up again all the same: date, mood and weather go back to their start, the title stays.
+void TestBookInfo::refused() {
+    QFETCH(QString, name);
+    QFETCH(QString, owner);
     QFETCH(bool, makeTargetFolder);
     QFETCH(bool, shareOldName);
     QFETCH(Text, message);
@@ -237,7 +207,7 @@ void TestBookInfo::renameRefused() {
     ProgramFixture f;
     QVERIFY(f.start({.welcomeHidden = true, .entries = {"一", "二"}}));
     if (makeTargetFolder) {
-        QVERIFY(QDir().mkpath(f.path(newName)));
+        QVERIFY(QDir().mkpath(f.path(name)));
     }
     BookRegistry registry(f.context());
     if (shareOldName) {
@@ -245,15 +215,22 @@ void TestBookInfo::renameRefused() {
                  RegistryResult::Ok);
     }
     const int books = registry.countBooks();
+    MainWindow& main = f.main();
+    main.titleEdit()->setText(QStringLiteral("正在写"));
+    main.dateEdit()->setText(QStringLiteral("从前"));
+    main.moodCombo()->setCurrentIndex(2);
+    main.weatherCombo()->setEditText(QStringLiteral("下雪"));
+    f.clock.set(QDateTime(QDate(2010, 2, 15), QTime(20, 30)));
 
     const ModalVisit visit = visitModal(
         kBookInfo, [&] { f.app().loadBookInfo(); },
         [&](QWidget* window) {
             const Boxes boxes(window);
-            retype(boxes.name, newName);
+            retype(boxes.name, name);
+            retype(boxes.owner, owner);
             retype(boxes.days, QStringLiteral("10"));
             boxes.save();
-            QCOMPARE(boxes.name->text(), newName);
+            QCOMPARE(boxes.name->text(), name);
         });
     QVERIFY(visit.shown);
     QCOMPARE(f.boxes.shown.size(), size_t(1));
@@ -265,12 +242,16 @@ void TestBookInfo::renameRefused() {
     QCOMPARE(registry.readBook(0), std::optional<BookRecord>(defaultBook()));
     QCOMPARE(f.storedTitles(defaultBook().name), stringList({"一", "二"}));
     if (makeTargetFolder) {
-        QVERIFY(QDir(f.path(newName)).isEmpty());
+        QVERIFY(QDir(f.path(name)).isEmpty());
     } else if (message.isEmpty()) {
-        QVERIFY(!QFileInfo::exists(f.path(newName)));
+        QVERIFY(!QFileInfo::exists(f.path(name)));
     }
     QCOMPARE(f.state().bookName, defaultBook().name);
-    QCOMPARE(f.main().windowTitle(), QStringLiteral("WendlowV1.0  小小主人 的 开心假期  7天假期"));
+    QCOMPARE(main.windowTitle(), QStringLiteral("WendlowV1.0  小小主人 的 开心假期  7天假期"));
+    QCOMPARE(main.dateEdit()->text(), QStringLiteral("2010年2月15日20时30分"));
+    QCOMPARE(main.moodCombo()->currentText(), QStringLiteral("开心"));
+    QCOMPARE(main.weatherCombo()->currentText(), QStringLiteral("随人而异"));
+    QCOMPARE(main.titleEdit()->text(), QStringLiteral("正在写"));
 }
 
 void TestBookInfo::creditLabels_data() {

@@ -87,9 +87,8 @@ class TestExportImport : public QObject {
     void roundTrip();
     void exportWritesThePathAsChosen_data();
     void exportWritesThePathAsChosen();
-    void cancelDoesNothing_data();
-    void cancelDoesNothing();
-    void emptyName();
+    void noFileChosen_data();
+    void noFileChosen();
     void exportThatCannotWrite_data();
     void exportThatCannotWrite();
     void exportIntoReadOnlyFolder();
@@ -186,34 +185,32 @@ void TestExportImport::exportWritesThePathAsChosen() {
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
 }
 
-void TestExportImport::cancelDoesNothing_data() {
+void TestExportImport::noFileChosen_data() {
     QTest::addColumn<bool>("exporting");
+    QTest::addColumn<std::optional<QString>>("chosen");
+    QTest::addColumn<Text>("message");
 
-    QTest::newRow("export") << true;
-    QTest::newRow("import") << false;
+    const std::optional<QString> cancelled;
+    const std::optional<QString> emptyName = QString();
+    QTest::newRow("export cancelled") << true << cancelled << Text();
+    QTest::newRow("import cancelled") << false << cancelled << Text();
+    QTest::newRow("export to an empty name") << true << emptyName << kExportFailed;
+    QTest::newRow("import from an empty name") << false << emptyName << kImportFailed;
 }
 
-void TestExportImport::cancelDoesNothing() {
+// Without a file the editor and the program directory stay as they were; only an empty name
+// is answered, as a failure.
+void TestExportImport::noFileChosen() {
     QFETCH(bool, exporting);
+    QFETCH(std::optional<QString>, chosen);
+    QFETCH(Text, message);
 
     ProgramFixture f;
     QVERIFY(f.start({.welcomeHidden = true}));
     f.main().setEntry(example());
     const QStringList before = QDir(f.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    QVERIFY(exporting ? exportTo(f, std::nullopt) : importFrom(f, std::nullopt));
-    QVERIFY(f.boxes.shown.empty());
-    QCOMPARE(f.main().entry(), example());
-    QCOMPARE(QDir(f.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-}
-
-void TestExportImport::emptyName() {
-    ProgramFixture f;
-    QVERIFY(f.start({.welcomeHidden = true}));
-    f.main().setEntry(example());
-    const QStringList before = QDir(f.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    QVERIFY(exportTo(f, QString()));
-    QVERIFY(importFrom(f, QString()));
-    QCOMPARE(f.boxes.shown, (std::vector<Text>{kExportFailed, kImportFailed}));
+    QVERIFY(exporting ? exportTo(f, chosen) : importFrom(f, chosen));
+    QCOMPARE(f.boxes.shown, message.isEmpty() ? std::vector<Text>{} : std::vector<Text>{message});
     QCOMPARE(f.main().entry(), example());
     QCOMPARE(QDir(f.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
