@@ -3,11 +3,11 @@
 // times; each child runs the program's real start sequence and reports when the main window has
 // painted. Run it offscreen (QT_QPA_PLATFORM=offscreen) or under an X server.
 
-#include "accessible_names.h"
-#include "application.h"
 #include "bench_support.h"
+#include "chinese_language.h"
 #include "diary_store.h"
 #include "memory_policy.h"
+#include "program_run.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,23 +76,17 @@ class FirstPaint final : public QObject {
     bool reported_ = false;
 };
 
+// The program's own start, as main() runs it, with seams that never wait for a person.
 int child(int argc, char** argv, const QString& dir, qint64 started) {
-    QApplication qtApp(argc, argv);
-    qtApp.setQuitOnLastWindowClosed(false);
-    AccessibleNames names;
-    qtApp.installEventFilter(&names);
+    const std::unique_ptr<QApplication> qtApp = makeChineseApplication(argc, argv);
     FirstPaint paint(started);
-    qtApp.installEventFilter(&paint);
+    qtApp->installEventFilter(&paint);
     SilentBoxes boxes;
     NoDialogs dialogs;
     SystemClock clock;
     NoLauncher launcher;
     Mp3Player player;
-    Application app(dir, {boxes, dialogs, clock, launcher, player}, nullptr);
-    if (!app.start()) {
-        return 1;
-    }
-    return QApplication::exec();
+    return runProgram(*qtApp, dir, {boxes, dialogs, clock, launcher, player}, nullptr);
 }
 
 bool fill(const QString& dir, int count) {

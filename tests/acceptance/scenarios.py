@@ -377,7 +377,7 @@ def export_import(program):
     window = program.window(EXPORT_IMPORT)
     target = program.path("导出的日记.txt")
     program.press(program.button(window, "导出"))
-    choose_file(program, target, ("Save", "保存"))
+    choose_file(program, target, ("保存(S)",))
     program.answer_message(EXPORTED)
 
     # The file holds the entry as GBK: four header lines, the separator, then the content with
@@ -389,7 +389,7 @@ def export_import(program):
 
     program.set_text(program.control(main, "Text_标题"), "改过的标题")
     program.press(program.button(window, "导入"))
-    choose_file(program, target, ("Open", "打开"))
+    choose_file(program, target, ("打开(O)",))
     program.answer_message(IMPORTED)
     try:
         wait_for("the exported entry back in the editor", lambda: editor_texts(program) == exported)
@@ -492,6 +492,32 @@ def send_mail(program):
         stop_process(server)
 
 
+def above(upper, lower):
+    titles = driver.stacked_titles()
+    return upper in titles and lower in titles and titles.index(upper) < titles.index(lower)
+
+
+def second_start(program):
+    """A second start on the same data folder ends by itself and brings the first copy's main
+    window to the front, instead of running a second copy with a list of its own."""
+    main = main_window(program)
+    caption = driver.name_of(main)
+    program.window(WELCOME)
+    # The welcome window, shown after it, lies above the main window.
+    wait_for("the welcome window above the main window", lambda: above(WELCOME, caption))
+
+    second = subprocess.run([program.executable, "--data-dir", program.dir],
+                            env=dict(os.environ), stdin=subprocess.DEVNULL, capture_output=True,
+                            timeout=30)
+    expect(second.returncode == 0,
+           f"the second start ended with status {second.returncode}: {second.stderr!r}")
+    wait_for("the first copy's main window to come to the front",
+             lambda: driver.stacked_titles()[:1] == [caption])
+    program.ensure_running()
+    expect(driver.stacked_titles().count(caption) == 1,
+           f"windows on screen: {driver.stacked_titles()}")
+
+
 SCENARIOS = {
     "first_start": first_start,
     "save_entry": save_entry_scenario,
@@ -500,6 +526,7 @@ SCENARIOS = {
     "welcome_suppressed": welcome_suppressed,
     "export_import": export_import,
     "send_mail": send_mail,
+    "second_start": second_start,
 }
 
 

@@ -211,16 +211,14 @@ def describe(acc):
 # --- the program ------------------------------------------------------------------------------
 
 class Program:
-    """One run of the built program in a fresh program directory of its own."""
+    """One run of the built program on a fresh data folder of its own."""
 
     def __init__(self, built_program, scenario_dir):
         self.dir = scenario_dir
         if os.path.exists(self.dir):
             shutil.rmtree(self.dir)
         os.makedirs(self.dir)
-        # The program keeps its data beside its executable.
-        self.executable = os.path.join(self.dir, os.path.basename(built_program))
-        shutil.copy2(built_program, self.executable)
+        self.executable = built_program
         self.log_path = os.path.join(self.dir, "program.log")
         self.process = None
         self._app = None
@@ -234,7 +232,8 @@ class Program:
         env["TZ"] = _timezone_away_from_hour_six()
         # Appending keeps what earlier runs in this directory said.
         with open(self.log_path, "ab") as log:
-            self.process = subprocess.Popen([self.executable], cwd=self.dir, env=env,
+            self.process = subprocess.Popen([self.executable, "--data-dir", self.dir],
+                                            cwd=self.dir, env=env,
                                             stdout=log, stderr=subprocess.STDOUT,
                                             stdin=subprocess.DEVNULL)
         return self
@@ -492,22 +491,40 @@ def click(acc, top, button=1):
     _xdotool("mousemove", x, y, "click", button)
 
 
+def _x_window_titled(title):
+    d = _x()
+    net_name = d.intern_atom("_NET_WM_NAME")
+    utf8 = d.intern_atom("UTF8_STRING")
+    for win, _ in _mapped_toplevels():
+        prop = win.get_full_property(net_name, utf8)
+        if prop and prop.value.decode("utf-8", "replace") == title:
+            return win
+    raise Failure(f"no mapped X window titled '{title}'")
+
+
+def stacked_titles():
+    """The titles of the mapped top-level windows, topmost first."""
+    d = _x()
+    net_name = d.intern_atom("_NET_WM_NAME")
+    utf8 = d.intern_atom("UTF8_STRING")
+    titles = []
+    for win, _ in _mapped_toplevels():
+        try:
+            prop = win.get_full_property(net_name, utf8)
+        except Exception:  # destroyed between the listing and the look
+            continue
+        if prop:
+            titles.append(prop.value.decode("utf-8", "replace"))
+    return titles
+
+
 def _send_delete_window(title):
     from Xlib import X, protocol
 
     d = _x()
     wm_protocols = d.intern_atom("WM_PROTOCOLS")
     wm_delete = d.intern_atom("WM_DELETE_WINDOW")
-    net_name = d.intern_atom("_NET_WM_NAME")
-    utf8 = d.intern_atom("UTF8_STRING")
-    target = None
-    for win, _ in _mapped_toplevels():
-        prop = win.get_full_property(net_name, utf8)
-        if prop and prop.value.decode("utf-8", "replace") == title:
-            target = win
-            break
-    if target is None:
-        raise Failure(f"no mapped X window titled '{title}'")
+    target = _x_window_titled(title)
     event = protocol.event.ClientMessage(window=target, client_type=wm_protocols,
                                          data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
     target.send_event(event, event_mask=X.NoEventMask)

@@ -1,0 +1,79 @@
+#include "program_run.h"
+
+#include "accessible_names.h"
+#include "chinese_language.h"
+#include "data_folder.h"
+#include "private_files.h"
+#include "program_icon.h"
+#include "single_instance.h"
+#include "text.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace wendlow {
+
+namespace {
+
+void cannotUse(MessageBoxes& boxes, const QString& folder) {
+    boxes.show(gbk("Wendlow无法在这个文件夹中保存日记：") +
+                   fromUnicode(QDir::toNativeSeparators(folder)) +
+                   gbk("\r\n请给这个文件夹写入的权限，或者用 --data-dir 选另一个文件夹，"
+                       "然后再启动Wendlow。"),
+               MessageBoxes::Ok);
+}
+
+} // namespace
+
+int runProgram(QApplication& qtApp, const QString& requestedDataDir, Application::Seams seams,
+               FatalErrorHandler fatal) {
+    PrivateFiles privateFiles;
+    UserMaskLauncher launcher(seams.launcher, privateFiles.userMask());
+    const Application::Seams ownSeams{seams.boxes, seams.dialogs, seams.clock, launcher,
+                                      seams.player};
+
+    qtApp.setQuitOnLastWindowClosed(false);
+    // Qt draws its dialogs itself, in the language set here, instead of asking the desktop for
+    // dialogs in the system's language.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    const ChineseLanguage chinese;
+    QGuiApplication::setWindowIcon(programIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.wendlow.Wendlow"));
+    AccessibleNames accessibleNames;
+    qtApp.installEventFilter(&accessibleNames);
+
+    const DataFolder folder = chooseDataFolder(placesOfThisRun(requestedDataDir));
+    if (!makeDataFolder(folder.path)) {
+        cannotUse(ownSeams.boxes, folder.path);
+        return 1;
+    }
+    SingleInstance instance(folder.path);
+    switch (instance.claim()) {
+    case SingleInstance::Claim::Ours:
+        break;
+    case SingleInstance::Claim::Elsewhere:
+        std::fprintf(stderr, "%s\n",
+                     (QStringLiteral("Wendlow 已经在使用这个日记文件夹，已把它的窗口放到最前面：") +
+                      folder.path)
+                         .toUtf8()
+                         .constData());
+        return 0;
+    case SingleInstance::Claim::Failed:
+        cannotUse(ownSeams.boxes, folder.path);
+        return 1;
+    }
+    makeDiaryPrivate(folder);
+
+    Application app(folder.path, ownSeams, std::move(fatal));
+    QObject::connect(&instance, &SingleInstance::showRequested, &app,
+                     &Application::bringMainWindowToFront);
+    QObject::connect(&app, &Application::finished, &qtApp, [] { QCoreApplication::exit(0); });
+    if (!app.start()) {
+        return 1;
+    }
+    return QApplication::exec();
+}
+
+} // namespace wendlow
