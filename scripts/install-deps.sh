@@ -1,27 +1,48 @@
 #!/bin/bash
-# Installs the Debian 12 packages Wendlow needs to build, run and test, and nothing else.
+# Installs the Debian 12 packages Wendlow needs, and nothing else:
+#
+#   install-deps.sh          what building and running the program need
+#   install-deps.sh --test   that, and what the test suite needs besides
+#
 # Safe to run again: it asks dpkg what is missing first and touches apt only when something is.
 # Runs as root, or through sudo when started by another user.
 set -euo pipefail
 
-# The one list of what the project needs. Keep it sorted by purpose, one reason per group.
+# What building and running need. Keep it sorted by purpose, one reason per group.
 PACKAGES=(
     # toolchain
     g++ cmake make pkg-config
-    # Qt 6.4: widgets, QtTest, moc (the OpenGL module is not used)
-    qt6-base-dev qt6-base-dev-tools
+    # Qt 6.4: widgets, moc; the X11 and other platform plugins (the OpenGL module is not used)
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+    # Qt's own dialogs and menus in Chinese
+    qt6-translations-l10n
     # libraries behind platform/
     libsqlite3-dev libsimpleini-dev libcurl4-openssl-dev libmpg123-dev libsdl2-dev
     liblunar-date-dev libglib2.0-dev
     # without a CJK font every character shows as a box
     fonts-wqy-microhei
+)
+
+# What only the tests need.
+TEST_PACKAGES=(
     # fuzz targets (libFuzzer ships in the compiler runtime) and the formatting check
     clang libclang-rt-14-dev clang-format
     # black-box GUI tests: a virtual display, the accessibility bus and input injection
     xvfb xauth at-spi2-core dbus dbus-x11 python3-pyatspi python3-xlib xdotool
     # test oracles and fixtures: local SMTP server, lunar calendar, MP3 encoder, SQLite shell, iconv
     python3-aiosmtpd python3-lunardate lame sqlite3 libc-bin openssl
+    # the installation and the Debian package: validators, dpkg-shlibdeps, and file for cpack
+    desktop-file-utils appstream dpkg-dev file
 )
+
+case "${1:-}" in
+"") ;;
+--test) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+*)
+    echo "usage: install-deps.sh [--test]" >&2
+    exit 2
+    ;;
+esac
 
 export DEBIAN_FRONTEND=noninteractive
 
