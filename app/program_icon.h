@@ -5,7 +5,7 @@
 namespace wendlow {
 
 // The program's icon, the same drawing as the installed one, from PNGs built into the program
-// (no SVG library needed to show it). Each size is read only when a window asks for it.
+// (no SVG library needed to show it).
 QIcon programIcon();
 
 } // namespace wendlow

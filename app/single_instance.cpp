@@ -7,13 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace wendlow {
@@ -23,19 +27,71 @@ namespace {
 // How long a later copy keeps trying to reach the running one, which may be starting itself.
 constexpr int kReachMs = 3000;
 
-} // namespace
-
-SingleInstance::SingleInstance(const QString& folderPath) : folderPath_(folderPath) {
-    connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::answer);
+// The address of a socket file; false when the path is too long for one.
+bool addressOf(const QByteArray& path, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= sizeof(address.sun_path)) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    return true;
 }
 
-SingleInstance::~SingleInstance() {
-    server_.close();
-    if (lockFd_ >= 0) {
-        // Closing releases the lock; the file stays, so that no later copy can lock a new file
-        // while another still holds the old one.
-        ::close(lockFd_);
+// Connects to the running copy and waits until it has taken the request (it closes the
+// connection then), or until the deadline.
+void askToShow(const QByteArray& path) {
+    sockaddr_un address{};
+    if (!addressOf(path, address)) {
+        return;
     }
+    const QDeadlineTimer deadline(kReachMs);
+    while (!deadline.hasExpired()) {
+        const OwnedFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!socket.valid()) {
+            return;
+        }
+        if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) ==
+            0) {
+            pollfd answer{socket.get(), POLLIN, 0};
+            char byte = 0;
+            while (::poll(&answer, 1, static_cast<int>(deadline.remainingTime())) > 0 &&
+                   ::read(socket.get(), &byte, 1) > 0) {
+            }
+            return;
+        }
+        // Not listening yet: the running copy is still starting.
+        ::usleep(50 * 1000);
+    }
+}
+
+} // namespace
+
+OwnedFd::~OwnedFd() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+SingleInstance::SingleInstance(const QString& folderPath) : folderPath_(folderPath) {}
+
+SingleInstance::~SingleInstance() {
+    notifier_.reset();
+    if (server_.valid()) {
+        ::unlink(serverPath_.constData());
+    }
+    // The lock is released as its descriptor closes; the file stays, so that no later copy
+    // can lock a new file while another still holds the old one.
 }
 
 QString SingleInstance::socketPath(const QString& folderPath) {
@@ -55,56 +111,67 @@ QString SingleInstance::socketPath(const QString& folderPath) {
 
 SingleInstance::Claim SingleInstance::claim() {
     const QByteArray lockName = QFile::encodeName(lockFilePath(folderPath_));
-    const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
+    OwnedFd lock(::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!lock.valid()) {
         return Claim::Failed;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        if (error != EWOULDBLOCK) {
-            // A file system without locks: run without the guard rather than not at all.
-            listen();
-            return Claim::Ours;
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            askToShow(QFile::encodeName(socketPath(folderPath_)));
+            return Claim::Elsewhere;
         }
-        // Another copy holds it: ask it to come to the front. A connection is the whole
-        // request; it answers by closing it.
-        QLocalSocket socket;
-        const QString name = socketPath(folderPath_);
-        const QDeadlineTimer deadline(kReachMs);
-        while (!deadline.hasExpired()) {
-            socket.connectToServer(name);
-            if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
-                socket.waitForDisconnected(static_cast<int>(deadline.remainingTime()));
-                break;
-            }
-            QThread::msleep(50);
-        }
-        return Claim::Elsewhere;
+        // A file system without locks: run without the guard rather than not at all.
+        return Claim::Ours;
     }
-    lockFd_ = fd;
     // Whose lock it is, for whoever looks.
     const QByteArray pid = QByteArray::number(static_cast<qint64>(getpid())) + '\n';
-    if (::ftruncate(fd, 0) == 0) {
-        [[maybe_unused]] const ssize_t written = ::write(fd, pid.constData(), pid.size());
+    if (::ftruncate(lock.get(), 0) == 0) {
+        [[maybe_unused]] const ssize_t written = ::write(lock.get(), pid.constData(), pid.size());
     }
+    lock_ = std::move(lock);
     listen();
     return Claim::Ours;
 }
 
 void SingleInstance::listen() {
-    const QString name = socketPath(folderPath_);
+    const QByteArray path = QFile::encodeName(socketPath(folderPath_));
+    sockaddr_un address{};
+    if (!addressOf(path, address)) {
+        return;
+    }
+    OwnedFd server(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!server.valid()) {
+        return;
+    }
     // A socket left by a crashed copy; no running copy owns it, since this one holds the lock.
-    QLocalServer::removeServer(name);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    ::unlink(path.constData());
     // Without the socket the program still works; later copies then end without a raise.
-    server_.listen(name);
+    if (::bind(server.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        return;
+    }
+    // Only the user may connect, whatever the folder it lies in allows.
+    ::chmod(path.constData(), 0600);
+    if (::listen(server.get(), 8) != 0) {
+        ::unlink(path.constData());
+        return;
+    }
+    server_ = std::move(server);
+    serverPath_ = path;
+    notifier_ = std::make_unique<QSocketNotifier>(server_.get(), QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &SingleInstance::answer);
 }
 
 void SingleInstance::answer() {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        socket->disconnectFromServer();
-        socket->deleteLater();
+    // A connection is the whole request; closing it tells the later copy it was heard.
+    bool asked = false;
+    while (true) {
+        const OwnedFd connection(::accept4(server_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!connection.valid()) {
+            break;
+        }
+        asked = true;
+    }
+    if (asked) {
         emit showRequested();
     }
 }

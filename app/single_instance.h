@@ -1,10 +1,36 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class QSocketNotifier;
+
 namespace wendlow {
+
+// A file descriptor that is closed when it goes.
+class OwnedFd {
+  public:
+    OwnedFd() = default;
+    explicit OwnedFd(int fd) : fd_(fd) {}
+    ~OwnedFd();
+    OwnedFd(OwnedFd&& other) noexcept : fd_(other.release()) {}
+    OwnedFd& operator=(OwnedFd&& other) noexcept;
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+  private:
+    int fd_ = -1;
+};
 
 // One running copy of the program per data folder. The first copy holds a lock on a file in
 // the folder and listens on a local socket named after the folder; a later copy finds the lock
@@ -21,8 +47,6 @@ class SingleInstance final : public QObject {
 
     explicit SingleInstance(const QString& folderPath);
     ~SingleInstance() override;
-    SingleInstance(const SingleInstance&) = delete;
-    SingleInstance& operator=(const SingleInstance&) = delete;
 
     Claim claim();
 
@@ -39,8 +63,10 @@ class SingleInstance final : public QObject {
     void answer();
 
     QString folderPath_;
-    int lockFd_ = -1;
-    QLocalServer server_;
+    OwnedFd lock_;
+    OwnedFd server_;
+    QByteArray serverPath_;
+    std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 } // namespace wendlow

@@ -1,7 +1,6 @@
 #include "single_instance.h"
 #include "test_support.h"
 
-#include <QLocalServer>
 #include <QSignalSpy>
 #include <QtTest>
 

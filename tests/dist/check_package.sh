@@ -35,7 +35,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 # The package names alone, one a line.
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
 # Computed from the binary: every library the program links is among them.
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 \
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 \
     libsqlite3-0 libcurl4 libmpg123-0 libsdl2-2.0-0 liblunar-date-3.0-1; do
     grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
 done
