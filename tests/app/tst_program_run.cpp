@@ -1,0 +1,81 @@
+// A run that cannot use its data folder says so, naming the folder, and opens no window.
+
+#include "counting_sink.h"
+#include "program_run.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QtTest>
+
+using namespace wendlow;
+using namespace wendlow::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RecordingBoxes final : public MessageBoxes {
+  public:
+    int show(const Text& text, Buttons) override {
+        shown.push_back(toUnicode(text));
+        return AnsweredOk;
+    }
+    QStringList shown;
+};
+
+class NoDialogs final : public Dialogs {
+  public:
+    std::optional<QString> openFile(QWidget*) override { return std::nullopt; }
+    std::optional<QString> saveFile(QWidget*) override { return std::nullopt; }
+    std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
+};
+
+class NoLauncher final : public Launcher {
+  public:
+    bool openUrl(const QUrl&) override { return false; }
+};
+
+} // namespace
+
+class TestProgramRun : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void unusableFolderIsNamed_data();
+    void unusableFolderIsNamed();
+};
+
+void TestProgramRun::unusableFolderIsNamed_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("blocker");
+    // Running as root, a folder without write rights would still be written; these cannot be.
+    QTest::newRow("a file where a parent folder should be") << u"file/diary"_s << u"file"_s;
+    QTest::newRow("the folder is a file") << u"diary"_s << u"diary"_s;
+    QTest::newRow("the lock cannot be made") << u"diary"_s << u"diary/wendlow.lock/x"_s;
+}
+
+void TestProgramRun::unusableFolderIsNamed() {
+    QFETCH(QString, folder);
+    QFETCH(QString, blocker);
+    TempDir root;
+    QVERIFY(QDir().mkpath(QFileInfo(root.path(blocker)).path()));
+    QVERIFY(writeFile(root.path(blocker), "x"));
+
+    RecordingBoxes boxes;
+    NoDialogs dialogs;
+    FixedClock clock;
+    NoLauncher launcher;
+    Mp3Player player(std::make_unique<CountingSink>());
+    const int status =
+        runProgram(*qApp, root.path(folder), {boxes, dialogs, clock, launcher, player}, nullptr);
+    QCOMPARE(status, 1);
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY2(boxes.shown.constFirst().contains(root.path(folder)),
+             qPrintable(boxes.shown.constFirst()));
+    QVERIFY(boxes.shown.constFirst().contains(u"无法在这个文件夹中保存日记"_s));
+    QCOMPARE(QApplication::topLevelWidgets().size(), 0);
+    // Nothing was made in the folder's place.
+    QVERIFY(!QFileInfo(root.path(u"diary/DATEINI"_s)).exists());
+}
+
+QTEST_MAIN(TestProgramRun)
+#include "tst_program_run.moc"
