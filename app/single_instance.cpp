@@ -115,9 +115,10 @@ SingleInstance::Claim SingleInstance::claim() {
     if (!lock.valid()) {
         return Claim::Failed;
     }
+    const QByteArray socket = QFile::encodeName(socketPath(folderPath_));
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
-            askToShow(QFile::encodeName(socketPath(folderPath_)));
+            askToShow(socket);
             return Claim::Elsewhere;
         }
         // A file system without locks: run without the guard rather than not at all.
@@ -129,12 +130,11 @@ SingleInstance::Claim SingleInstance::claim() {
         [[maybe_unused]] const ssize_t written = ::write(lock.get(), pid.constData(), pid.size());
     }
     lock_ = std::move(lock);
-    listen();
+    listen(socket);
     return Claim::Ours;
 }
 
-void SingleInstance::listen() {
-    const QByteArray path = QFile::encodeName(socketPath(folderPath_));
+void SingleInstance::listen(const QByteArray& path) {
     sockaddr_un address{};
     if (!addressOf(path, address)) {
         return;

@@ -59,7 +59,7 @@ class SingleInstance final : public QObject {
     void showRequested();
 
   private:
-    void listen();
+    void listen(const QByteArray& path);
     void answer();
 
     QString folderPath_;
