@@ -1,6 +1,7 @@
 // A run that cannot use its data folder says so, naming the folder, and opens no window.
 
 #include "counting_sink.h"
+#include "program_icon.h"
 #include "program_run.h"
 #include "test_support.h"
 
@@ -42,6 +43,7 @@ class TestProgramRun : public QObject {
   private slots:
     void unusableFolderIsNamed_data();
     void unusableFolderIsNamed();
+    void iconIsBuiltIn();
 };
 
 void TestProgramRun::unusableFolderIsNamed_data() {
@@ -75,6 +77,17 @@ void TestProgramRun::unusableFolderIsNamed() {
     QCOMPARE(QApplication::topLevelWidgets().size(), 0);
     // Nothing was made in the folder's place.
     QVERIFY(!QFileInfo(root.path(u"diary/DATEINI"_s)).exists());
+}
+
+// The windows' icon comes from resources inside a static library, which are easily lost at link
+// time; every size must be there, read.
+void TestProgramRun::iconIsBuiltIn() {
+    const QIcon icon = programIcon();
+    QCOMPARE(icon.availableSizes(),
+             (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
+    for (const QSize& size : icon.availableSizes()) {
+        QCOMPARE(icon.pixmap(size).size(), size);
+    }
 }
 
 QTEST_MAIN(TestProgramRun)
