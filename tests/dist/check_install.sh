@@ -36,6 +36,7 @@ expected=(
     share/metainfo/$id.metainfo.xml
     share/icons/hicolor/scalable/apps/$id.svg
     share/man/man1/wendlow.1.gz
+    share/man/zh_CN/man1/wendlow.1.gz
 )
 for size in 16 24 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -62,7 +63,9 @@ done
     fail "appstreamcli validate"
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the desktop entry's icon"
 grep -qx "Exec=wendlow" "$prefix/share/applications/$id.desktop" || fail "the desktop entry's command"
-gzip -t "$prefix/share/man/man1/wendlow.1.gz" || fail "the man page is not a gzip file"
+for page in man1/wendlow.1.gz zh_CN/man1/wendlow.1.gz; do
+    gzip -t "$prefix/share/man/$page" || fail "the man page $page is not a gzip file"
+done
 
 # A new user: empty home, no display for the answers that need none.
 home=$work/home

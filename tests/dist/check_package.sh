@@ -49,7 +49,7 @@ id=org.wendlow.Wendlow
 for file in /usr/bin/wendlow /usr/share/applications/$id.desktop \
     /usr/share/metainfo/$id.metainfo.xml /usr/share/icons/hicolor/scalable/apps/$id.svg \
     /usr/share/icons/hicolor/16x16/apps/$id.png /usr/share/icons/hicolor/256x256/apps/$id.png \
-    /usr/share/man/man1/wendlow.1.gz; do
+    /usr/share/man/man1/wendlow.1.gz /usr/share/man/zh_CN/man1/wendlow.1.gz; do
     grep -qxF "$file" "$work/contents" || fail "not in the package: $file"
 done
 outside=$(grep -vE '^/$|^/usr(/|$)' "$work/contents")
