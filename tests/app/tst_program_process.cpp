@@ -81,12 +81,21 @@ class Run {
     QByteArray error_;
 };
 
-// The run holds the folder's lock and has finished its start (the settings file is written
-// last in the start sequence).
-bool holdsTheFolder(Run& run, const QString& folder) {
+// The settings file's inode; 0 when there is none. Every start writes the file anew as the
+// last step of its start (aside, then renamed over the old one), so a new inode means that a
+// start has finished.
+quint64 settingsFile(const QString& folder) {
+    struct stat info {};
+    const QByteArray path = QFile::encodeName(folder + u"/DATEINI/Inf.ini"_s);
+    return stat(path.constData(), &info) == 0 ? static_cast<quint64>(info.st_ino) : 0;
+}
+
+// The run holds the folder's lock and has finished its start.
+bool startedOn(Run& run, const QString& folder, quint64 settingsBefore) {
+    const quint64 settings = settingsFile(folder);
     return run.running() &&
            readFile(folder + u"/wendlow.lock"_s).trimmed() == QByteArray::number(run.pid()) &&
-           QFileInfo(folder + u"/DATEINI/Inf.ini"_s).isFile();
+           settings != 0 && settings != settingsBefore;
 }
 
 QStringList treeBelow(const QString& dir) {
@@ -193,9 +202,10 @@ void TestProgramProcess::diaryLivesInItsDataFolder() {
     const QStringList binBefore = treeOf(world.path(u"bin"_s));
     const QString folder = world.path(expected);
 
+    const quint64 settingsBeforeRun = settingsFile(folder);
     Run run(world, arguments);
     QVERIFY(run.started());
-    QTRY_VERIFY_WITH_TIMEOUT(holdsTheFolder(run, folder), kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(startedOn(run, folder, settingsBeforeRun), kStartMs);
     QVERIFY(QFileInfo(folder + u"/DATEINI/Inf.edb"_s).isFile());
     QVERIFY(QFileInfo(folder + u"/开心假期/Diary.edb"_s).isFile());
     run.kill();
@@ -229,9 +239,10 @@ void TestProgramProcess::filesArePrivateWhateverTheUmask() {
     const QStringList arguments{u"--data-dir"_s, folder};
     if (existingOpenDiary) {
         {
+            const quint64 settingsBeforeFirst = settingsFile(folder);
             Run first(world, arguments);
             QVERIFY(first.started());
-            QTRY_VERIFY_WITH_TIMEOUT(holdsTheFolder(first, folder), kStartMs);
+            QTRY_VERIFY_WITH_TIMEOUT(startedOn(first, folder, settingsBeforeFirst), kStartMs);
         }
         // As an earlier version left it.
         QVERIFY(chmod(QFile::encodeName(folder).constData(), 0755) == 0);
@@ -242,9 +253,10 @@ void TestProgramProcess::filesArePrivateWhateverTheUmask() {
         QCOMPARE(modeOf(folder + u"/DATEINI/Inf.edb"_s), 0644);
     }
 
+    const quint64 settingsBeforeRun = settingsFile(folder);
     Run run(world, arguments, 022);
     QVERIFY(run.started());
-    QTRY_VERIFY_WITH_TIMEOUT(holdsTheFolder(run, folder), kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(startedOn(run, folder, settingsBeforeRun), kStartMs);
     QCOMPARE(modeOf(folder), 0700);
     const QStringList tree = treeOf(folder);
     QVERIFY(tree.contains(u"DATEINI/Inf.edb"_s));
@@ -263,9 +275,10 @@ void TestProgramProcess::filesArePrivateWhateverTheUmask() {
 void TestProgramProcess::secondCopyBringsTheFirstToTheFront() {
     World world;
     const QString folder = world.path(u"diary"_s);
+    const quint64 settingsBeforeFirst = settingsFile(folder);
     Run first(world, {u"--data-dir"_s, folder});
     QVERIFY(first.started());
-    QTRY_VERIFY_WITH_TIMEOUT(holdsTheFolder(first, folder), kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(startedOn(first, folder, settingsBeforeFirst), kStartMs);
     const QStringList treeBefore = treeOf(folder);
     // Qt's offscreen platform says so when a window is raised; not yet.
     const QString raised = u"does not support raise()"_s;
@@ -290,16 +303,18 @@ void TestProgramProcess::crashedCopyDoesNotBlockTheNext() {
     const QString folder = world.path(u"diary"_s);
     const QStringList arguments{u"--data-dir"_s, folder};
     {
+        const quint64 settingsBeforeCrashed = settingsFile(folder);
         Run crashed(world, arguments);
         QVERIFY(crashed.started());
-        QTRY_VERIFY_WITH_TIMEOUT(holdsTheFolder(crashed, folder), kStartMs);
+        QTRY_VERIFY_WITH_TIMEOUT(startedOn(crashed, folder, settingsBeforeCrashed), kStartMs);
         crashed.kill();
     }
     QVERIFY(QFileInfo(folder + u"/wendlow.lock"_s).isFile());
 
+    const quint64 settingsBeforeNext = settingsFile(folder);
     Run next(world, arguments);
     QVERIFY(next.started());
-    QTRY_VERIFY_WITH_TIMEOUT(holdsTheFolder(next, folder), kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(startedOn(next, folder, settingsBeforeNext), kStartMs);
 
     Run third(world, arguments);
     QVERIFY(third.started());
