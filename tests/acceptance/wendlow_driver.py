@@ -491,17 +491,6 @@ def click(acc, top, button=1):
     _xdotool("mousemove", x, y, "click", button)
 
 
-def _x_window_titled(title):
-    d = _x()
-    net_name = d.intern_atom("_NET_WM_NAME")
-    utf8 = d.intern_atom("UTF8_STRING")
-    for win, _ in _mapped_toplevels():
-        prop = win.get_full_property(net_name, utf8)
-        if prop and prop.value.decode("utf-8", "replace") == title:
-            return win
-    raise Failure(f"no mapped X window titled '{title}'")
-
-
 def stacked_titles():
     """The titles of the mapped top-level windows, topmost first."""
     d = _x()
@@ -524,7 +513,16 @@ def _send_delete_window(title):
     d = _x()
     wm_protocols = d.intern_atom("WM_PROTOCOLS")
     wm_delete = d.intern_atom("WM_DELETE_WINDOW")
-    target = _x_window_titled(title)
+    net_name = d.intern_atom("_NET_WM_NAME")
+    utf8 = d.intern_atom("UTF8_STRING")
+    target = None
+    for win, _ in _mapped_toplevels():
+        prop = win.get_full_property(net_name, utf8)
+        if prop and prop.value.decode("utf-8", "replace") == title:
+            target = win
+            break
+    if target is None:
+        raise Failure(f"no mapped X window titled '{title}'")
     event = protocol.event.ClientMessage(window=target, client_type=wm_protocols,
                                          data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
     target.send_event(event, event_mask=X.NoEventMask)
