@@ -57,14 +57,19 @@ std::optional<DiaryEntry> parseEntryFile(const Text& bytes) {
     const qsizetype zero = bytes.indexOf('\0');
     const Text text = zero < 0 ? bytes : bytes.left(zero);
     const std::vector<Text> pieces = splitAtCharacters(text, separator());
-    if (pieces.size() < 2) {
+    // A file that ends with its first separator holds an empty content: that is how an entry
+    // without content is exported, and such a file must import again.
+    const bool endsWithSeparator = pieces.size() == 1 && text.endsWith(separator()) &&
+                                   pieces[0].size() + separator().size() == text.size();
+    if (pieces.size() < 2 && !endsWithSeparator) {
         return std::nullopt;
     }
     const std::vector<Text> lines = splitAtCharacters(pieces[0], lineBreak());
     if (lines.size() < 4) {
         return std::nullopt;
     }
-    return DiaryEntry{lines[0], lines[1], lines[2], lines[3], pieces[1]};
+    return DiaryEntry{lines[0], lines[1], lines[2], lines[3],
+                      endsWithSeparator ? Text() : pieces[1]};
 }
 
 bool writeEntryFile(const QString& path, const DiaryEntry& entry) {

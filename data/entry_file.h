@@ -15,8 +15,9 @@ Text formatEntryFile(const DiaryEntry& entry);
 
 // The entry in a file's bytes. The text ends before the first zero byte. Lines 1 to 4 of the
 // part before the first separator are title, date, mood and weather; the part after it, up to a
-// further separator, is the content. Nothing when the file lacks that structure: no separator,
-// fewer than four header lines, or nothing after the separator.
+// further separator, is the content; a file that ends with its first separator has an empty
+// content, as an entry without content is written. Nothing when the file lacks that structure:
+// no separator, or fewer than four header lines.
 std::optional<DiaryEntry> parseEntryFile(const Text& bytes);
 
 // Writes the entry's file to `path` as chosen. The old file is replaced only once the new one is

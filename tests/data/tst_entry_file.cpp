@@ -68,6 +68,9 @@ void TestEntryFile::roundTrip_data() {
     // Hyphens right after the separator are content; the walk resumes after the separator.
     QTest::newRow("content starting with hyphens")
         << entryOf("标题", "日期", "心情", "天气", Text(20, '-') + gbk("破折号开头"));
+    // The file then ends with the separator.
+    QTest::newRow("empty content") << entryOf("标题", "日期", "心情", "天气", Text());
+    QTest::newRow("everything empty") << DiaryEntry{};
     QTest::newRow("content of line breaks only")
         << entryOf("标题", "日期", "心情", "天气", Text("\r\n\r\n"));
     // 0x81 0x41 is one character whose trail byte is an ASCII letter.
@@ -164,10 +167,11 @@ void TestEntryFile::malformedFilesGiveNothing_data() {
     QTest::newRow("35 hyphens only") << header + Text(35, '-') + gbk("内容");
     QTest::newRow("three header lines") << gbk("标题") + "\r\n" + gbk("日期") + "\r\n" +
                                                gbk("心情") + "\r\n" + kSeparator + gbk("内容");
-    QTest::newRow("nothing after the separator") << header + kSeparator;
-    QTest::newRow("an entry with empty content")
-        << formatEntryFile(entryOf("标题", "日期", "心情", "天气", {}));
     QTest::newRow("separator only") << kSeparator;
+    QTest::newRow("three header lines, then the separator at the end")
+        << gbk("标题") + "\r\n" + gbk("日期") + "\r\n" + gbk("心情") + "\r\n" + kSeparator;
+    // 0xB0 takes the first hyphen as its trail byte: the file does not end with a separator.
+    QTest::newRow("separator at the end behind a lead byte") << header + "\xB0" + kSeparator;
     QTest::newRow("zero byte before the separator")
         << header + QByteArray(1, '\0') + kSeparator + gbk("内容");
     // 0xB0 takes the first hyphen as its trail byte, so only 35 hyphens remain at a boundary.

@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const wendlow::Text separator(36, '-');
-    const bool plain = !entry->content.isEmpty() && !entry->content.contains(separator) &&
-                       !entry->title.contains("\r\n") && !entry->date.contains("\r\n") &&
-                       !entry->mood.contains("\r\n") && !entry->weather.contains("\r\n");
+    const bool plain = !entry->content.contains(separator) && !entry->title.contains("\r\n") &&
+                       !entry->date.contains("\r\n") && !entry->mood.contains("\r\n") &&
+                       !entry->weather.contains("\r\n");
     if (plain) {
         const std::optional<wendlow::DiaryEntry> again =
             wendlow::parseEntryFile(wendlow::formatEntryFile(*entry));

@@ -123,6 +123,10 @@ void TestExportImport::roundTrip_data() {
     QTest::newRow("35 hyphens in the content and a GB18030-only character")
         << DiaryEntry{gbk("符号"), gbk("2010年2月14日"), gbk("开心"), gbk("晴"),
                       Text(35, '-') + gbk("\r\n笑😀") + "\r\n-"};
+    // The file ends with the separator; the program must read back what it wrote.
+    QTest::newRow("empty content")
+        << DiaryEntry{gbk("没写完"), gbk("2010年2月14日"), gbk("开心"), gbk("晴"), Text()};
+    QTest::newRow("all five empty") << DiaryEntry{};
     QTest::newRow("title longer than a record's field")
         << DiaryEntry{gbk("这是一个比二十个字节长得多的标题，一点都不会被截断"), gbk("2010年"),
                       gbk("开心"), gbk("晴"), gbk("内容")};
@@ -336,7 +340,6 @@ void TestExportImport::malformedImportKeepsTheEditor_data() {
     QTest::newRow("35 hyphens") << header + Text(35, '-') + gbk("内容") << false;
     QTest::newRow("three header lines")
         << gbk("题\r\n日\r\n开心\r\n") + separator() + gbk("内容") << false;
-    QTest::newRow("nothing after the separator") << header + separator() << false;
     QTest::newRow("zero byte before the separator")
         << gbk("题\r\n日\r\n") + QByteArray(1, '\0') + "\r\n\r\n" + separator() + gbk("内容")
         << false;
