@@ -96,12 +96,14 @@ void MainWindow::buildEntryGroup() {
     moodCombo_ = place(new QComboBox(group), QStringLiteral("组合Text_心情"), 248, 16, 88, 20);
     moodCombo_->setEditable(true);
     moodCombo_->setInsertPolicy(QComboBox::NoInsert);
+    keepTypedText(moodCombo_);
     moodCombo_->addItems({QStringLiteral("开心"), QStringLiteral("不错"), QStringLiteral("兴奋"),
                           QStringLiteral("高兴"), QStringLiteral("还可以")});
     label(group, QStringLiteral("标签6"), QStringLiteral("天气"), 216, 42, 24, 16);
     weatherCombo_ = place(new QComboBox(group), QStringLiteral("组合Text_天气"), 248, 41, 88, 20);
     weatherCombo_->setEditable(true);
     weatherCombo_->setInsertPolicy(QComboBox::NoInsert);
+    keepTypedText(weatherCombo_);
     weatherCombo_->addItems({QStringLiteral("随人而异"), QStringLiteral("晴朗"),
                              QStringLiteral("多云"), QStringLiteral("阴天")});
     auto* welcomeButton = place(new QPushButton(QStringLiteral("欢迎窗口"), group),
@@ -161,7 +163,7 @@ void MainWindow::buildMusicGroup() {
     connect(playCountEdit_, &QLineEdit::textChanged, this, &MainWindow::playMusic);
     label(group, QStringLiteral("标签7"), QStringLiteral("次"), 322, 10, 16, 16);
     auto* credit = place(new LinkLabel(QStringLiteral("  Wendlow 荣誉出品"), group),
-                         QStringLiteral("标签5"), 366, 10, 128, 16);
+                         QStringLiteral("标签5"), 366, 13, 128, 16);
     connect(credit, &LinkLabel::pressed, this,
             [this] { services_.launcher.openUrl(credits::kMakersPage); });
 }
@@ -173,10 +175,10 @@ DiaryEntry MainWindow::entry() const {
 }
 
 void MainWindow::setEntry(const DiaryEntry& entry) {
-    titleEdit_->setText(toUnicode(entry.title));
-    dateEdit_->setText(toUnicode(entry.date));
-    moodCombo_->setEditText(toUnicode(entry.mood));
-    weatherCombo_->setEditText(toUnicode(entry.weather));
+    setTextFromStart(titleEdit_, toUnicode(entry.title));
+    setTextFromStart(dateEdit_, toUnicode(entry.date));
+    setTextFromStart(moodCombo_->lineEdit(), toUnicode(entry.mood));
+    setTextFromStart(weatherCombo_->lineEdit(), toUnicode(entry.weather));
     contentEdit_->setPlainText(contentFromText(entry.content));
 }
 
@@ -187,7 +189,7 @@ void MainWindow::clearEditor() {
 }
 
 void MainWindow::setDateToNow() {
-    dateEdit_->setText(toUnicode(formatDateTime(services_.clock.now())));
+    setTextFromStart(dateEdit_, toUnicode(formatDateTime(services_.clock.now())));
 }
 
 void MainWindow::selectFirstMoodAndWeather() {

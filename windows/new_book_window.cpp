@@ -29,6 +29,7 @@ NewBookWindow::NewBookWindow(Services services)
     days_ = place(new QComboBox(group), QStringLiteral("组合Text_天数"), 280, 26, 40, 20);
     days_->setEditable(true);
     days_->setInsertPolicy(QComboBox::NoInsert);
+    keepTypedText(days_);
     days_->addItems({QStringLiteral("7"), QStringLiteral("3"), QStringLiteral("1"),
                      QStringLiteral("31"), QStringLiteral("30"), QStringLiteral("64")});
     days_->setCurrentIndex(0);
@@ -36,6 +37,7 @@ NewBookWindow::NewBookWindow(Services services)
     owner_ = place(new QComboBox(group), QStringLiteral("组合Text_可爱小主人"), 72, 56, 144, 20);
     owner_->setEditable(true);
     owner_->setInsertPolicy(QComboBox::NoInsert);
+    keepTypedText(owner_);
     owner_->setValidator(new GbkByteLimit(8, owner_));
     rememberName_ = place(new QCheckBox(QStringLiteral("记下这个名字"), group),
                           QStringLiteral("选择框1"), 224, 56, 96, 24);

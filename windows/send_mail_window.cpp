@@ -50,6 +50,7 @@ SendMailWindow::SendMailWindow(Services services)
     host_ = place(new QComboBox(mine), QStringLiteral("组合框1"), 64, 19, 184, 20);
     host_->setEditable(true);
     host_->setInsertPolicy(QComboBox::NoInsert);
+    keepTypedText(host_);
     host_->addItems(hosts());
     label(mine, QStringLiteral("标签2"), QStringLiteral("登陆账号:"), 8, 40, 56, 24);
     account_ = place(new QLineEdit(mine), QStringLiteral("编辑框2"), 64, 42, 184, 20);

@@ -1,8 +1,19 @@
 #include "widgets.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 namespace wendlow {
+
+void keepTypedText(QComboBox* combo) {
+    combo->setCompleter(nullptr);
+}
+
+void setTextFromStart(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
 
 LinkLabel::LinkLabel(const QString& text, QWidget* parent, bool handPointer)
     : QLabel(text, parent) {

@@ -5,6 +5,9 @@
 #include <QTimer>
 #include <QWidget>
 
+class QComboBox;
+class QLineEdit;
+
 namespace wendlow {
 
 // Creates a control with its name at its place, in the parent's client coordinates.
@@ -27,6 +30,13 @@ template <typename W> void everySecond(W* owner, void (W::*tick)()) {
     QObject::connect(timer, &QTimer::timeout, owner, tick);
     timer->start();
 }
+
+// What is typed into an editable combo box stays as typed: its items are never completed in.
+void keepTypedText(QComboBox* combo);
+
+// Puts a text into the box and shows its beginning; a text wider than the box would otherwise
+// show only its end.
+void setTextFromStart(QLineEdit* edit, const QString& text);
 
 // A blue label with a hand pointer that reports a left press.
 class LinkLabel final : public QLabel {

@@ -1,0 +1,190 @@
+// What a pupil meets in the main window's controls: what is shown, typed and saved agree, and
+// the controls sit where the layout puts them.
+
+#include "diary_store.h"
+#include "program_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace wendlow;
+using namespace wendlow::test;
+
+namespace {
+
+const Text kBook = gbk("开心假期");
+// The longest date text a four-digit year gives: wider than the date box.
+const QDateTime kLongDate(QDate(2026, 12, 11), QTime(18, 51, 5));
+
+struct Program {
+    ProgramFixture fx;
+    bool started = false;
+
+    explicit Program(const QDateTime& now = kLongDate) {
+        started = fx.start({.welcomeHidden = true, .now = now});
+    }
+
+    MainWindow& main() { return fx.main(); }
+    template <typename W> W* child(const char* name) {
+        return main().findChild<W*>(QString::fromUtf8(name));
+    }
+    QLineEdit* title() { return child<QLineEdit>("Text_标题"); }
+    QLineEdit* date() { return child<QLineEdit>("Text_日期"); }
+    void press(const char* caption) {
+        QToolButton* button = child<QToolButton>(caption);
+        QVERIFY2(button, caption);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    DiaryStore store() { return DiaryStore(fx.context()); }
+};
+
+// Whether the box shows the beginning of its text: what it shows does not change when it is
+// scrolled to the beginning.
+bool showsItsBeginning(QLineEdit* box) {
+    const QImage shown = box->grab().toImage();
+    const int cursor = box->cursorPosition();
+    box->home(false);
+    const QImage fromStart = box->grab().toImage();
+    box->setCursorPosition(cursor);
+    return shown == fromStart;
+}
+
+bool widerThanItsBox(QLineEdit* box) {
+    return box->fontMetrics().horizontalAdvance(box->text()) > box->contentsRect().width();
+}
+
+// Types into the box as the pupil does and leaves it with Tab.
+void typeAndLeave(QLineEdit* edit, const QString& text) {
+    edit->setFocus(Qt::TabFocusReason);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    typeText(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+} // namespace
+
+class TestEditorControls : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void dateBoxShowsTheBeginning_data();
+    void dateBoxShowsTheBeginning();
+
+    void typedTextIsNotCompleted_data();
+    void typedTextIsNotCompleted();
+
+    void creditLabelPlace();
+};
+
+void TestEditorControls::dateBoxShowsTheBeginning_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("at start") << QStringLiteral("start");
+    QTest::newRow("after a save") << QStringLiteral("save");
+    QTest::newRow("an entry put in") << QStringLiteral("entry");
+}
+
+// From 10 o'clock on the date is wider than its box: the year must stay in view, and the text
+// is kept exactly as it is.
+void TestEditorControls::dateBoxShowsTheBeginning() {
+    QFETCH(QString, how);
+    Program p(how == QLatin1String("start") ? kLongDate : kLongDate.addDays(-1));
+    QVERIFY(p.started);
+    if (how == QLatin1String("save")) {
+        p.fx.clock.set(kLongDate);
+        p.press("保存文件");
+    } else if (how == QLatin1String("entry")) {
+        p.main().setEntry({gbk("一个比二十个字节长得多得多的标题啊"), formatDateTime(kLongDate),
+                           gbk("开心"), gbk("晴朗"), Text()});
+    }
+    QCOMPARE(p.date()->text(), QStringLiteral("2026年12月11日18时51分5秒"));
+    QVERIFY(widerThanItsBox(p.date()));
+    QVERIFY(showsItsBeginning(p.date()));
+    QCOMPARE(p.main().entry().date, formatDateTime(kLongDate));
+    if (how == QLatin1String("entry")) {
+        QVERIFY(widerThanItsBox(p.title()));
+        QVERIFY(showsItsBeginning(p.title()));
+    }
+}
+
+void TestEditorControls::typedTextIsNotCompleted_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+
+    // Each typed text begins an item of its box ("不错", "阴天", "64", "小小主人", a host).
+    QTest::newRow("mood") << QString() << QStringLiteral("组合Text_心情") << QStringLiteral("不");
+    QTest::newRow("weather") << QString() << QStringLiteral("组合Text_天气")
+                             << QStringLiteral("阴");
+    QTest::newRow("holiday days") << QStringLiteral("窗口_新日记本")
+                                  << QStringLiteral("组合Text_天数") << QStringLiteral("6");
+    QTest::newRow("owner") << QStringLiteral("窗口_新日记本")
+                           << QStringLiteral("组合Text_可爱小主人") << QStringLiteral("小");
+    QTest::newRow("mail server") << QStringLiteral("窗口_发送好友") << QStringLiteral("组合框1")
+                                 << QStringLiteral("smtp.");
+}
+
+// What is typed into a combo box is what it holds afterwards: nothing is completed in.
+void TestEditorControls::typedTextIsNotCompleted() {
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+
+    Program p;
+    QVERIFY(p.started);
+    QString held;
+    auto typeInto = [&](QWidget* in) {
+        auto* combo = in->findChild<QComboBox*>(box);
+        QVERIFY(combo);
+        bool begins = false;
+        for (int i = 0; i < combo->count(); ++i) {
+            begins =
+                begins || (combo->itemText(i).startsWith(typed) && combo->itemText(i) != typed);
+        }
+        QVERIFY2(begins, "the typed text must begin an item");
+        in->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(in));
+        typeAndLeave(combo->lineEdit(), typed);
+
+        held = combo->currentText();
+    };
+    if (window.isEmpty()) {
+        typeInto(&p.main());
+        QCOMPARE(held, typed);
+        // Saved as typed.
+        p.press("保存文件");
+        const std::optional<DiaryEntry> saved = p.store().readEntry(kBook, 0);
+        QVERIFY(saved);
+        QCOMPARE(toUnicode(box == QStringLiteral("组合Text_心情") ? saved->mood : saved->weather),
+                 typed);
+        return;
+    }
+    const ModalVisit visit = visitModal(
+        window,
+        [&] {
+            if (window == QStringLiteral("窗口_新日记本")) {
+                p.fx.app().loadNewBook();
+            } else {
+                p.fx.app().loadSendMail();
+            }
+        },
+        typeInto);
+    QVERIFY(visit.shown);
+    QCOMPARE(held, typed);
+}
+
+void TestEditorControls::creditLabelPlace() {
+    Program p;
+    QVERIFY(p.started);
+    auto* credit = p.child<QLabel>("标签5");
+    QVERIFY(credit);
+    QCOMPARE(credit->parentWidget()->objectName(), QStringLiteral("分组框3"));
+    QCOMPARE(credit->geometry(), QRect(366, 13, 128, 16));
+}
+
+QTEST_MAIN(TestEditorControls)
+#include "tst_editor_controls.moc"
