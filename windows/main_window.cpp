@@ -3,6 +3,7 @@
 #include "colour_picker.h"
 #include "credits.h"
 #include "diary_store.h"
+#include "editor_limits.h"
 #include "editor_text.h"
 #include "greetings.h"
 #include "toolbar_pictures.h"
@@ -90,6 +91,7 @@ void MainWindow::buildEntryGroup() {
     label(group, QStringLiteral("标签1"), QStringLiteral("标题"), 10, 16, 24, 16);
     titleEdit_ = place(new QLineEdit(QStringLiteral("我的一天"), group),
                        QStringLiteral("Text_标题"), 40, 14, 168, 24);
+    limitToStoredBytes(titleEdit_, EntryField::Title);
     label(group, QStringLiteral("标签2"), QStringLiteral("日期"), 10, 43, 24, 16);
     dateEdit_ = place(new QLineEdit(group), QStringLiteral("Text_日期"), 40, 40, 168, 24);
     label(group, QStringLiteral("标签3"), QStringLiteral("心情"), 216, 18, 24, 16);
@@ -97,6 +99,7 @@ void MainWindow::buildEntryGroup() {
     moodCombo_->setEditable(true);
     moodCombo_->setInsertPolicy(QComboBox::NoInsert);
     keepTypedText(moodCombo_);
+    limitToStoredBytes(moodCombo_, EntryField::Mood);
     moodCombo_->addItems({QStringLiteral("开心"), QStringLiteral("不错"), QStringLiteral("兴奋"),
                           QStringLiteral("高兴"), QStringLiteral("还可以")});
     label(group, QStringLiteral("标签6"), QStringLiteral("天气"), 216, 42, 24, 16);
@@ -104,6 +107,7 @@ void MainWindow::buildEntryGroup() {
     weatherCombo_->setEditable(true);
     weatherCombo_->setInsertPolicy(QComboBox::NoInsert);
     keepTypedText(weatherCombo_);
+    limitToStoredBytes(weatherCombo_, EntryField::Weather);
     weatherCombo_->addItems({QStringLiteral("随人而异"), QStringLiteral("晴朗"),
                              QStringLiteral("多云"), QStringLiteral("阴天")});
     auto* welcomeButton = place(new QPushButton(QStringLiteral("欢迎窗口"), group),

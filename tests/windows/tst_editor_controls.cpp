@@ -57,6 +57,14 @@ bool widerThanItsBox(QLineEdit* box) {
     return box->fontMetrics().horizontalAdvance(box->text()) > box->contentsRect().width();
 }
 
+// The editable line of a combo box or a line edit, found by name in a window.
+QLineEdit* editLine(QWidget* window, const QString& name) {
+    if (auto* combo = window->findChild<QComboBox*>(name)) {
+        return combo->lineEdit();
+    }
+    return window->findChild<QLineEdit*>(name);
+}
+
 // Types into the box as the pupil does and leaves it with Tab.
 void typeAndLeave(QLineEdit* edit, const QString& text) {
     edit->setFocus(Qt::TabFocusReason);
@@ -77,6 +85,10 @@ class TestEditorControls : public QObject {
 
     void typedTextIsNotCompleted_data();
     void typedTextIsNotCompleted();
+
+    void boxesTakeOnlyWhatIsStored_data();
+    void boxesTakeOnlyWhatIsStored();
+    void longTextsSetByTheProgramStayWhole();
 
     void creditLabelPlace();
 };
@@ -175,6 +187,73 @@ void TestEditorControls::typedTextIsNotCompleted() {
         typeInto);
     QVERIFY(visit.shown);
     QCOMPARE(held, typed);
+}
+
+void TestEditorControls::boxesTakeOnlyWhatIsStored_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+
+    const QString tenChinese = QStringLiteral("今天我们去了动物园看");
+    QTest::newRow("title of 17 characters")
+        << QStringLiteral("Text_标题") << tenChinese + QStringLiteral("大熊猫和小猴子")
+        << tenChinese;
+    QTest::newRow("title of ASCII and Chinese")
+        << QStringLiteral("Text_标题") << QStringLiteral("abcdefghijklmnopqrs熊猫")
+        << QStringLiteral("abcdefghijklmnopqrs");
+    QTest::newRow("title of exactly 20 bytes")
+        << QStringLiteral("Text_标题") << QStringLiteral("abcdefghijklmnopqr熊")
+        << QStringLiteral("abcdefghijklmnopqr熊");
+    QTest::newRow("mood") << QStringLiteral("组合Text_心情")
+                          << QStringLiteral("又高兴又难过又兴奋又紧张")
+                          << QStringLiteral("又高兴又难过又兴奋又");
+    QTest::newRow("weather") << QStringLiteral("组合Text_天气")
+                             << QStringLiteral("上午下雨下午晴晚上刮风")
+                             << QStringLiteral("上午下雨下午晴晚上刮");
+}
+
+// The title, mood and weather boxes take at most the 20 bytes of GBK that the book keeps, so
+// the saved entry holds exactly what was on screen.
+void TestEditorControls::boxesTakeOnlyWhatIsStored() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+
+    // A morning date fits its field, so the whole entry can be compared.
+    Program p(QDateTime(QDate(2010, 2, 14), QTime(9, 5)));
+    QVERIFY(p.started);
+    p.main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.main()));
+    QLineEdit* edit = editLine(&p.main(), box);
+    QVERIFY(edit);
+    typeAndLeave(edit, typed);
+    QCOMPARE(edit->text(), shown);
+    QVERIFY(fromUnicode(shown).size() <= 20);
+
+    const DiaryEntry onScreen = p.main().entry();
+    p.press("保存文件");
+    const std::optional<DiaryEntry> saved = p.store().readEntry(kBook, 0);
+    QVERIFY(saved);
+    QCOMPARE(*saved, onScreen);
+}
+
+// An entry opened from the book or imported from a file is shown as it is, also when it is
+// longer than what typing allows; leaving the box does not cut it.
+void TestEditorControls::longTextsSetByTheProgramStayWhole() {
+    Program p;
+    QVERIFY(p.started);
+    const DiaryEntry imported{gbk("一个比二十个字节长得多的标题"), gbk("2010年2月14日"),
+                              gbk("有点开心又有点难过的一天"), gbk("早上下雨中午放晴晚上刮风"),
+                              gbk("内容")};
+    p.main().setEntry(imported);
+    p.main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.main()));
+    for (const char* name : {"Text_标题", "组合Text_心情", "组合Text_天气"}) {
+        QLineEdit* edit = editLine(&p.main(), QString::fromUtf8(name));
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    QCOMPARE(p.main().entry(), imported);
 }
 
 void TestEditorControls::creditLabelPlace() {
