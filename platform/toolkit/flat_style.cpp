@@ -2,6 +2,15 @@
 
 #include <QApplication>
 
+// The toolkit's pictures live in a static library, so they are registered by hand, once.
+static void registerToolkitPictures() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(toolkit);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 namespace wendlow {
 
 namespace {
@@ -20,6 +29,7 @@ QString schemeColour(int scheme) {
 } // namespace
 
 void applyFlatStyle(QApplication& app, int scheme) {
+    registerToolkitPictures();
     const QString frame = schemeColour(scheme);
     // One application-wide sheet reaches every window, including those created later.
     const QString sheet =
@@ -28,8 +38,9 @@ void applyFlatStyle(QApplication& app, int scheme) {
             " border: 1px solid %1; background: white; }"
             "QComboBox { border: 1px solid %1; background: white; padding: 0 2px; }"
             "QComboBox::drop-down { border-left: 1px solid %1; width: 14px; }"
-            "QComboBox::down-arrow { width: 0; height: 0; border-left: 4px solid transparent;"
-            " border-right: 4px solid transparent; border-top: 5px solid %1; }"
+            // Style sheets draw no shapes of their own, so the arrow is a picture.
+            "QComboBox::down-arrow { image: url(:/wendlow/combo_arrow.png); width: 9px;"
+            " height: 5px; }"
             "QPushButton { border: 1px solid %1; background: rgb(240,244,248); padding: 2px; }"
             "QPushButton:hover { background: rgb(225,234,243); }"
             "QPushButton:pressed { background: rgb(200,215,230); }"

@@ -7,6 +7,7 @@
 #include "picture_button.h"
 #include "toolbar_pictures.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -80,6 +82,8 @@ class TestToolkit : public QObject {
     void accessibleNames();
 
     void flatStyle();
+    void flatComboBoxesHaveArrows_data();
+    void flatComboBoxesHaveArrows();
 };
 
 void TestToolkit::cleanup() {
@@ -443,6 +447,56 @@ void TestToolkit::flatStyle() {
         QCOMPARE(image.pixelColor(image.width() / 2, 0), frame);
         QCOMPARE(image.pixelColor(image.width() - 1, image.height() / 2), frame);
     }
+}
+
+void TestToolkit::flatComboBoxesHaveArrows_data() {
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("drop-down list") << false;
+    QTest::newRow("editable") << true;
+}
+
+// The flat frame leaves the drop-down part of a combo box white; an arrow must show there.
+void TestToolkit::flatComboBoxesHaveArrows() {
+    QFETCH(bool, editable);
+    applyFlatStyle(*qApp, 1);
+    QWidget window;
+    window.resize(200, 60);
+    auto* combo = new QComboBox(&window);
+    combo->setEditable(editable);
+    combo->addItems({QStringLiteral("开心"), QStringLiteral("不错")});
+    // The size of the mood box of the main window.
+    combo->setGeometry(10, 10, 88, 20);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = editable;
+    const QRect arrowArea = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxArrow, combo);
+    QVERIFY(!arrowArea.isEmpty());
+    const QImage image = combo->grab().toImage();
+    const QColor arrow(60, 90, 120);
+    int arrowPixels = 0;
+    int lowest = -1;
+    int widest = 0;
+    for (int y = arrowArea.top(); y <= arrowArea.bottom(); ++y) {
+        int row = 0;
+        for (int x = arrowArea.left(); x <= arrowArea.right(); ++x) {
+            row += image.pixelColor(x, y) == arrow ? 1 : 0;
+        }
+        arrowPixels += row;
+        widest = qMax(widest, row);
+        lowest = row > 0 ? y : lowest;
+    }
+    // A triangle pointing down: wide at the top, one pixel at its tip.
+    QVERIFY2(arrowPixels >= 20, qPrintable(QString::number(arrowPixels)));
+    QVERIFY(widest >= 7);
+    int tip = 0;
+    for (int x = arrowArea.left(); x <= arrowArea.right(); ++x) {
+        tip += image.pixelColor(x, lowest) == arrow ? 1 : 0;
+    }
+    QCOMPARE(tip, 1);
 }
 
 QTEST_MAIN(TestToolkit)
