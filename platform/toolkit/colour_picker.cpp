@@ -1,5 +1,6 @@
 #include "colour_picker.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFocusEvent>
 #include <QFrame>
@@ -7,9 +8,71 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
+
+#include <functional>
 
 namespace wendlow {
+
+namespace {
+
+// The drop-down grid. A press outside it closes it and is handed to the picker, which passes it
+// on; Qt would do that itself only on some platforms, so it is switched off here.
+class ColourGrid final : public QFrame {
+  public:
+    ColourGrid(QWidget* parent, std::function<void(const QMouseEvent&)> dismissed)
+        : QFrame(parent, Qt::Popup), dismissed_(std::move(dismissed)) {
+        setAttribute(Qt::WA_NoMouseReplay);
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (rect().contains(event->position().toPoint())) {
+            QFrame::mousePressEvent(event);
+            return;
+        }
+        close();
+        dismissed_(*event);
+    }
+
+  private:
+    std::function<void(const QMouseEvent&)> dismissed_;
+};
+
+// Runs `done` once the mouse button that is down now has been released and that release has
+// been handled everywhere.
+class AfterRelease final : public QObject {
+  public:
+    AfterRelease(QObject* owner, std::function<void()> done)
+        : QObject(owner), done_(std::move(done)) {
+        qApp->installEventFilter(this);
+    }
+    ~AfterRelease() override { qApp->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease && !released_) {
+            released_ = true;
+            QTimer::singleShot(0, parent(), done_);
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> done_;
+    bool released_ = false;
+};
+
+// Whether input may reach `widget` now: no modal window other than its own is open.
+bool takesInput(QWidget* widget) {
+    QWidget* modal = QApplication::activeModalWidget();
+    return !modal || modal == widget->window() || modal->isAncestorOf(widget);
+}
+
+} // namespace
 
 const QList<QColor>& ColourPicker::colours() {
     static const QList<QColor> list = {
@@ -70,14 +133,25 @@ void ColourPicker::focusOutEvent(QFocusEvent* event) {
     if (popup_ && popup_->isVisible()) {
         return;
     }
-    if (event->reason() != Qt::PopupFocusReason) {
-        emit lostFocus();
+    if (event->reason() == Qt::PopupFocusReason) {
+        return;
     }
+    if (event->reason() == Qt::ActiveWindowFocusReason) {
+        // The window may get the focus back at once, as when the closing grid hands it back;
+        // only a window that stays inactive means the picker was left.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !isActiveWindow()) {
+                emit lostFocus();
+            }
+        });
+        return;
+    }
+    emit lostFocus();
 }
 
 void ColourPicker::dropDown() {
     if (!popup_) {
-        popup_ = new QFrame(this, Qt::Popup);
+        popup_ = new ColourGrid(this, [this](const QMouseEvent& press) { gridDismissed(press); });
         popup_->setObjectName(QStringLiteral("颜色列表"));
         popup_->setFrameShape(QFrame::Box);
         auto* grid = new QGridLayout(popup_);
@@ -113,6 +187,36 @@ void ColourPicker::dropDown() {
     popup_->adjustSize();
     popup_->move(mapToGlobal(QPoint(0, height())));
     popup_->show();
+}
+
+void ColourPicker::gridDismissed(const QMouseEvent& press) {
+    const QPoint globalPos = press.globalPosition().toPoint();
+    QWidget* target = QApplication::widgetAt(globalPos);
+    if (!target || !takesInput(target) || !target->window()->windowHandle()) {
+        emit lostFocus();
+        return;
+    }
+    // As the window system would: the window pressed becomes the active one.
+    if (!target->isActiveWindow()) {
+        target->activateWindow();
+    }
+    if (target == this) {
+        return;
+    }
+    // Handed on as the window system would have delivered it, so the widget under the pointer
+    // gets the press and then the release that follows.
+    QWindow* window = target->window()->windowHandle();
+    const QPointF local = window->mapFromGlobal(press.globalPosition());
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, local, local,
+                                                        press.globalPosition(), press.button(),
+                                                        press.buttons(), press.modifiers()));
+    new AfterRelease(this, [this] { leaveAfterClick(); });
+}
+
+void ColourPicker::leaveAfterClick() {
+    if (isVisible() && !(popup_ && popup_->isVisible())) {
+        emit lostFocus();
+    }
 }
 
 void ColourPicker::choose(const QColor& colour) {

@@ -1,14 +1,17 @@
 // What a pupil meets in the main window's controls: what is shown, typed and saved agree, and
 // the controls sit where the layout puts them.
 
+#include "colour_picker.h"
 #include "diary_store.h"
 #include "program_fixture.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 using namespace wendlow;
@@ -65,6 +68,17 @@ QLineEdit* editLine(QWidget* window, const QString& name) {
     return window->findChild<QLineEdit*>(name);
 }
 
+// Presses and releases the left button over `target` through its window, as a hand does: the
+// release comes once the press has been handled.
+void clickThroughWindow(QWidget* target) {
+    QWindow* window = target->window()->windowHandle();
+    const QPoint at = window->mapFromGlobal(target->mapToGlobal(target->rect().center()));
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+}
+
 // Types into the box as the pupil does and leaves it with Tab.
 void typeAndLeave(QLineEdit* edit, const QString& text) {
     edit->setFocus(Qt::TabFocusReason);
@@ -89,6 +103,9 @@ class TestEditorControls : public QObject {
     void boxesTakeOnlyWhatIsStored_data();
     void boxesTakeOnlyWhatIsStored();
     void longTextsSetByTheProgramStayWhole();
+
+    void colourGridLeftByAClick_data();
+    void colourGridLeftByAClick();
 
     void creditLabelPlace();
 };
@@ -254,6 +271,56 @@ void TestEditorControls::longTextsSetByTheProgramStayWhole() {
         QTest::keyClick(edit, Qt::Key_Tab);
     }
     QCOMPARE(p.main().entry(), imported);
+}
+
+void TestEditorControls::colourGridLeftByAClick_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("pickerShown");
+
+    QTest::newRow("content box") << QStringLiteral("Text_内容") << false;
+    QTest::newRow("加入日期") << QStringLiteral("加入日期") << false;
+    QTest::newRow("the button that shows the picker") << QStringLiteral("背景颜色") << false;
+    QTest::newRow("title label") << QStringLiteral("标签1") << false;
+    QTest::newRow("the picker itself") << QStringLiteral("颜色选择器1") << true;
+}
+
+// Leaving the open colour grid without choosing hides the picker, and the click that left it
+// does what it does without the grid; a click on the picker only closes the grid.
+void TestEditorControls::colourGridLeftByAClick() {
+    QFETCH(QString, target);
+    QFETCH(bool, pickerShown);
+
+    Program p;
+    QVERIFY(p.started);
+    p.main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.main()));
+    auto* content = p.child<QPlainTextEdit>("Text_内容");
+    content->setPlainText(QStringLiteral("今天"));
+    auto* picker = p.child<ColourPicker>("颜色选择器1");
+    p.press("背景颜色");
+    QVERIFY(picker->isVisible());
+    QTest::mouseClick(picker, Qt::LeftButton);
+    auto* grid = picker->findChild<QFrame*>(QStringLiteral("颜色列表"));
+    QVERIFY(grid && grid->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), grid);
+    // The pupil looks at the grid before clicking: the window system has settled.
+    QTest::qWait(20);
+
+    QWidget* pressed = p.main().findChild<QWidget*>(target);
+    QVERIFY(pressed && pressed->isVisible());
+    clickThroughWindow(pressed);
+
+    QVERIFY(!grid->isVisible());
+    QTRY_COMPARE(picker->isVisible(), pickerShown);
+    QTest::qWait(50);
+    QCOMPARE(picker->isVisible(), pickerShown);
+    QCOMPARE(content->hasFocus(), target == QStringLiteral("Text_内容"));
+    QCOMPARE(content->toPlainText(),
+             target == QStringLiteral("加入日期")
+                 ? QStringLiteral("今天") + toUnicode(formatDateTime(kLongDate))
+                 : QStringLiteral("今天"));
+    // No colour was chosen.
+    QCOMPARE(content->styleSheet(), QString());
 }
 
 void TestEditorControls::creditLabelPlace() {

@@ -18,6 +18,7 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace wendlow;
 using namespace wendlow::test;
@@ -46,6 +47,17 @@ class CountingWindow final : public FixedWindow {
   protected:
     void willBeDestroyed() override { ++destroyedCalls; }
 };
+
+// Presses and releases the left button over `target` through its window, as a hand does: the
+// release comes once the press has been handled.
+void clickThroughWindow(QWidget* target) {
+    QWindow* window = target->window()->windowHandle();
+    const QPoint at = window->mapFromGlobal(target->mapToGlobal(target->rect().center()));
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+}
 
 bool sameImage(const QImage& a, const QImage& b) {
     return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
@@ -78,6 +90,8 @@ class TestToolkit : public QObject {
 
     void colourPickerChooses();
     void colourPickerLostFocus();
+    void colourPickerPressOutside_data();
+    void colourPickerPressOutside();
 
     void accessibleNames();
 
@@ -392,6 +406,64 @@ void TestToolkit::colourPickerLostFocus() {
     picker->setFocus(Qt::OtherFocusReason);
     edit->setFocus(Qt::MouseFocusReason);
     QCOMPARE(lost.count(), 2);
+}
+
+void TestToolkit::colourPickerPressOutside_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("left");
+
+    QTest::newRow("line edit") << QStringLiteral("edit") << true;
+    QTest::newRow("button") << QStringLiteral("button") << true;
+    QTest::newRow("label") << QStringLiteral("label") << true;
+    QTest::newRow("the picker itself") << QStringLiteral("picker") << false;
+}
+
+// A press outside the open grid closes it and reaches what was pressed; the picker is then left,
+// except when the press was on the picker itself.
+void TestToolkit::colourPickerPressOutside() {
+    QFETCH(QString, target);
+    QFETCH(bool, left);
+
+    QWidget window;
+    window.resize(300, 200);
+    auto* picker = new ColourPicker(&window);
+    picker->setGeometry(10, 10, 80, 24);
+    auto* edit = new QLineEdit(&window);
+    edit->setGeometry(10, 150, 120, 24);
+    auto* button = new QPushButton(QStringLiteral("按钮"), &window);
+    button->setGeometry(150, 150, 80, 24);
+    auto* label = new QLabel(QStringLiteral("标签"), &window);
+    label->setGeometry(150, 100, 80, 24);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QSignalSpy lost(picker, &ColourPicker::lostFocus);
+    QSignalSpy chosen(picker, &ColourPicker::colourChosen);
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    picker->setFocus(Qt::OtherFocusReason);
+    picker->dropDown();
+    auto* grid = picker->findChild<QFrame*>(QStringLiteral("颜色列表"));
+    QVERIFY(grid && grid->isVisible());
+    QCoreApplication::processEvents();
+
+    QWidget* pressed = target == QLatin1String("edit")     ? static_cast<QWidget*>(edit)
+                       : target == QLatin1String("button") ? static_cast<QWidget*>(button)
+                       : target == QLatin1String("label")  ? static_cast<QWidget*>(label)
+                                                           : static_cast<QWidget*>(picker);
+    clickThroughWindow(pressed);
+
+    QVERIFY(!grid->isVisible());
+    QCOMPARE(chosen.count(), 0);
+    QCOMPARE(lost.count() > 0, left);
+    // The press was not swallowed.
+    QCOMPARE(edit->hasFocus(), pressed == edit);
+    QCOMPARE(clicked.count(), pressed == button ? 1 : 0);
+    // Nothing more follows once the window system has settled.
+    const int lostThen = lost.count();
+    QTest::qWait(50);
+    QCOMPARE(lost.count(), lostThen);
+    QCOMPARE(picker->hasFocus(), pressed == picker || pressed == label);
 }
 
 void TestToolkit::accessibleNames() {
