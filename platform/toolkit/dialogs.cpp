@@ -1,7 +1,8 @@
 #include "dialogs.h"
 
+#include "font_dialog.h"
+
 #include <QFileDialog>
-#include <QFontDialog>
 
 namespace wendlow {
 
@@ -26,12 +27,11 @@ std::optional<QString> QtDialogs::saveFile(QWidget* parent) {
 }
 
 std::optional<QFont> QtDialogs::chooseFont(QWidget* parent, const QFont& initial) {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, parent);
-    if (!ok) {
+    FontDialog dialog(initial, parent);
+    if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return font;
+    return dialog.chosenFont();
 }
 
 } // namespace wendlow

@@ -33,14 +33,16 @@ class ScriptedDialogs final : public Dialogs {
   public:
     std::optional<QString> openFile(QWidget*) override { return next(openPaths); }
     std::optional<QString> saveFile(QWidget*) override { return next(savePaths); }
-    std::optional<QFont> chooseFont(QWidget*, const QFont& initial) override {
+    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override {
         fontInitials.push_back(initial);
-        return next(fonts);
+        return realFonts ? realFonts->chooseFont(parent, initial) : next(fonts);
     }
     std::deque<std::optional<QString>> openPaths;
     std::deque<std::optional<QString>> savePaths;
     std::deque<std::optional<QFont>> fonts;
     std::vector<QFont> fontInitials;
+    // When set, fonts are chosen in this dialog instead, which the test drives.
+    Dialogs* realFonts = nullptr;
 
   private:
     template <typename T> static std::optional<T> next(std::deque<std::optional<T>>& queue) {

@@ -3,9 +3,11 @@
 
 #include "colour_picker.h"
 #include "diary_store.h"
+#include "font_dialog_driver.h"
 #include "program_fixture.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +108,8 @@ class TestEditorControls : public QObject {
 
     void colourGridLeftByAClick_data();
     void colourGridLeftByAClick();
+
+    void chineseContentBoldAndItalic();
 
     void creditLabelPlace();
 };
@@ -321,6 +325,77 @@ void TestEditorControls::colourGridLeftByAClick() {
                  : QStringLiteral("今天"));
     // No colour was chosen.
     QCOMPARE(content->styleSheet(), QString());
+}
+
+namespace {
+
+// Chooses a font for the content box through the toolbar and the real dialog.
+bool chooseContentFont(Program& p, const FontPick& pick) {
+    bool picked = false;
+    // Whatever dialog comes up is closed in the end, so another dialog fails instead of hanging.
+    whenReady([] { return QApplication::activeModalWidget() != nullptr; },
+              [&] {
+                  QWidget* dialog = QApplication::activeModalWidget();
+                  picked = dialog->objectName() == kFontDialog && pickInFontDialog(dialog, pick);
+                  if (dialog->isVisible()) {
+                      dialog->close();
+                  }
+              });
+    p.press("字体设置");
+    return picked;
+}
+
+// How many pixels of the content box's text are dark.
+int darkPixels(QPlainTextEdit* box) {
+    const QImage image = box->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+    }
+    return dark;
+}
+
+} // namespace
+
+// The installed Chinese face has a regular face only; chosen bold and italic in the dialog, the
+// content is drawn emboldened and slanted, with the two lines.
+void TestEditorControls::chineseContentBoldAndItalic() {
+    Program p;
+    QVERIFY(p.started);
+    QtDialogs real;
+    p.fx.dialogs.realFonts = &real;
+    auto* content = p.child<QPlainTextEdit>("Text_内容");
+    content->setPlainText(QStringLiteral("今天我们去了动物园看大熊猫"));
+    const QString family = QStringLiteral("WenQuanYi Micro Hei");
+
+    QVERIFY(chooseContentFont(
+        p, {.family = family, .style = QStringLiteral("常规"), .size = QStringLiteral("16")}));
+    QCOMPARE(content->font().family(), family);
+    QCOMPARE(content->font().pointSize(), 16);
+    QVERIFY(!content->font().bold());
+    const QImage regular = content->viewport()->grab().toImage();
+    const int regularDark = darkPixels(content);
+
+    QVERIFY(chooseContentFont(p, {.family = family,
+                                  .style = QStringLiteral("粗斜体"),
+                                  .size = QStringLiteral("16"),
+                                  .strikeOut = true,
+                                  .underline = true}));
+    const QFont chosen = content->font();
+    QCOMPARE(chosen.family(), family);
+    QCOMPARE(chosen.pointSize(), 16);
+    QVERIFY(chosen.bold());
+    QVERIFY(chosen.italic());
+    QVERIFY(chosen.strikeOut());
+    QVERIFY(chosen.underline());
+    QVERIFY(QFontInfo(chosen).bold());
+    QVERIFY(QFontInfo(chosen).italic());
+    // Drawn heavier, not merely flagged.
+    QVERIFY2(darkPixels(content) > regularDark * 5 / 4,
+             qPrintable(QStringLiteral("%1 against %2").arg(darkPixels(content)).arg(regularDark)));
+    QVERIFY(content->viewport()->grab().toImage() != regular);
 }
 
 void TestEditorControls::creditLabelPlace() {

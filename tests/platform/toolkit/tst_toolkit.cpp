@@ -1,13 +1,17 @@
 #include "accessible_names.h"
 #include "colour_picker.h"
+#include "dialogs.h"
 #include "fatal_report.h"
 #include "fixed_window.h"
 #include "flat_style.h"
+#include "font_dialog.h"
+#include "font_dialog_driver.h"
 #include "gui_support.h"
 #include "picture_button.h"
 #include "toolbar_pictures.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -92,6 +96,10 @@ class TestToolkit : public QObject {
     void colourPickerLostFocus();
     void colourPickerPressOutside_data();
     void colourPickerPressOutside();
+
+    void fontDialogOffersFourStylesForEveryFamily_data();
+    void fontDialogOffersFourStylesForEveryFamily();
+    void fontDialogStartsWithTheInitialFont();
 
     void accessibleNames();
 
@@ -464,6 +472,88 @@ void TestToolkit::colourPickerPressOutside() {
     QTest::qWait(50);
     QCOMPARE(lost.count(), lostThen);
     QCOMPARE(picker->hasFocus(), pressed == picker || pressed == label);
+}
+
+void TestToolkit::fontDialogOffersFourStylesForEveryFamily_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+
+    // The Chinese face has a regular face only; the Latin one has all four.
+    for (const char* family : {"WenQuanYi Micro Hei", "DejaVu Sans"}) {
+        QTest::addRow("%s 常规", family) << family << QStringLiteral("常规") << false << false;
+        QTest::addRow("%s 粗体", family) << family << QStringLiteral("粗体") << true << false;
+        QTest::addRow("%s 斜体", family) << family << QStringLiteral("斜体") << false << true;
+        QTest::addRow("%s 粗斜体", family) << family << QStringLiteral("粗斜体") << true << true;
+    }
+}
+
+// Every family offers the four styles, and the one picked is the font chosen.
+void TestToolkit::fontDialogOffersFourStylesForEveryFamily() {
+    QFETCH(QString, family);
+    QFETCH(QString, style);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QVERIFY2(QFontDatabase::families().contains(family), qPrintable(family));
+
+    QStringList offered;
+    bool picked = false;
+    whenReady([] { return visibleWindow(kFontDialog) != nullptr; },
+              [&] {
+                  QWidget* dialog = visibleWindow(kFontDialog);
+                  auto* families = dialog->findChild<QListWidget*>(QStringLiteral("字体列表"));
+                  if (families && clickListLine(families, family)) {
+                      offered =
+                          listLines(dialog->findChild<QListWidget*>(QStringLiteral("字形列表")));
+                  }
+                  picked = pickInFontDialog(dialog, {.style = style, .size = QStringLiteral("15")});
+                  if (dialog->isVisible()) {
+                      dialog->close();
+                  }
+              });
+    const std::optional<QFont> chosen = QtDialogs().chooseFont(nullptr, QFont());
+    QVERIFY(picked);
+    QCOMPARE(offered, FontDialog::styleNames());
+    QVERIFY(chosen);
+    QCOMPARE(chosen->family(), family);
+    QCOMPARE(chosen->pointSize(), 15);
+    QCOMPARE(chosen->bold(), bold);
+    QCOMPARE(chosen->italic(), italic);
+    QVERIFY(!chosen->strikeOut());
+    QVERIFY(!chosen->underline());
+}
+
+// The dialog opens on the font given; cancelling it chooses nothing.
+void TestToolkit::fontDialogStartsWithTheInitialFont() {
+    QFont initial(QStringLiteral("WenQuanYi Micro Hei"), 15);
+    initial.setItalic(true);
+    initial.setUnderline(true);
+
+    QString family, style, size;
+    bool strikeOut = true, underline = false, picked = false;
+    whenReady(
+        [] { return visibleWindow(kFontDialog) != nullptr; },
+        [&] {
+            QWidget* dialog = visibleWindow(kFontDialog);
+            family =
+                dialog->findChild<QListWidget*>(QStringLiteral("字体列表"))->currentItem()->text();
+            style =
+                dialog->findChild<QListWidget*>(QStringLiteral("字形列表"))->currentItem()->text();
+            size = dialog->findChild<QLineEdit*>(QStringLiteral("大小"))->text();
+            strikeOut = dialog->findChild<QCheckBox*>(QStringLiteral("删除线"))->isChecked();
+            underline = dialog->findChild<QCheckBox*>(QStringLiteral("下划线"))->isChecked();
+            picked = pickInFontDialog(
+                dialog, {.style = QStringLiteral("粗体"), .strikeOut = true, .accept = false});
+        });
+    const std::optional<QFont> chosen = QtDialogs().chooseFont(nullptr, initial);
+    QVERIFY(picked);
+    QCOMPARE(family, QStringLiteral("WenQuanYi Micro Hei"));
+    QCOMPARE(style, QStringLiteral("斜体"));
+    QCOMPARE(size, QStringLiteral("15"));
+    QVERIFY(!strikeOut);
+    QVERIFY(underline);
+    QVERIFY(!chosen);
 }
 
 void TestToolkit::accessibleNames() {
