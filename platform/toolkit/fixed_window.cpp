@@ -1,11 +1,13 @@
 #include "fixed_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace wendlow {
 
@@ -77,6 +79,13 @@ void loadWindow(FixedWindow* window, bool modal) {
     centreOnScreen(window);
     window->created();
     if (!modal) {
+        // Opened from a modal window, it would be blocked by it: no input and no closing until
+        // that window closes. As that window's own it stays usable, and it outlives it.
+        QWidget* blocker = QApplication::activeModalWidget();
+        if (blocker && blocker != window && blocker->windowHandle()) {
+            window->winId();
+            window->windowHandle()->setTransientParent(blocker->windowHandle());
+        }
         window->show();
         return;
     }

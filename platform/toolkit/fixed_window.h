@@ -37,8 +37,10 @@ class FixedWindow : public QWidget {
 };
 
 // Loads a window: runs its created event, centres and shows it. Modal: every other window of
-// the program is blocked and the call returns once the window has closed. A window that is
-// already open is only restored and brought to the front; its created event does not run again.
+// the program is blocked and the call returns once the window has closed. Not modal, while a
+// modal window is open: the new window belongs to that one, so it takes input and can be closed.
+// A window that is already open is only restored and brought to the front; its created event
+// does not run again.
 void loadWindow(FixedWindow* window, bool modal);
 
 // Closes a window once the running handler has returned to the event loop.

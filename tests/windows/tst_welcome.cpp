@@ -61,6 +61,7 @@ class TestWelcome : public QObject {
     void handsOverToAModalWindow_data();
     void handsOverToAModalWindow();
     void updateLeavesItOpen();
+    void updateFromTheModalWelcomeCanBeClosed();
     void escapeThenPrepareAgain_data();
     void escapeThenPrepareAgain();
 };
@@ -244,6 +245,37 @@ void TestWelcome::updateLeavesItOpen() {
     QCOMPARE(f.state().welcomeDone, 1);
     QCoreApplication::processEvents();
     QVERIFY(!visibleWindow(kWelcome));
+}
+
+// "在线升级" in the welcome window opened by 按钮4: the version window takes input while the
+// welcome window is still open; Esc through the window system closes it.
+void TestWelcome::updateFromTheModalWelcomeCanBeClosed() {
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    // Refused at once: the check ends without waiting for a network.
+    f.app().network().versionUrl = QStringLiteral("http://127.0.0.1:9/version.txt");
+
+    bool versionShown = false;
+    bool versionClosed = false;
+    bool welcomeStillOpen = false;
+    const ModalVisit visit = visitModal(
+        kWelcome, [&] { QTest::mouseClick(welcomeButton(&f.main()), Qt::LeftButton); },
+        [&](QWidget* welcome) {
+            click(welcome, QStringLiteral("图形按钮3"));
+            QPointer<QWidget> version = visibleWindow(QStringLiteral("窗口_在线升级"));
+            versionShown = version != nullptr;
+            if (version) {
+                QTest::keyClick(version->windowHandle(), Qt::Key_Escape);
+                versionClosed = closedOnceIdle(version);
+            }
+            welcomeStillOpen = welcome->isVisible();
+        });
+    QVERIFY(visit.shown);
+    QVERIFY(visit.modal);
+    QVERIFY(versionShown);
+    QVERIFY(versionClosed);
+    QVERIFY(welcomeStillOpen);
+    QVERIFY(!visibleWindow(QStringLiteral("窗口_在线升级")));
 }
 
 void TestWelcome::escapeThenPrepareAgain_data() {

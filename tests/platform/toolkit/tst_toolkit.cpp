@@ -86,6 +86,8 @@ class TestToolkit : public QObject {
     void escCloses();
     void loadWindowNonModal();
     void loadWindowModal();
+    void loadWindowFromAModalWindow_data();
+    void loadWindowFromAModalWindow();
     void destroyWindowAfterHandler();
     void opensCentred();
 
@@ -253,6 +255,47 @@ void TestToolkit::loadWindowModal() {
     QCOMPARE(other->destroyedCalls, 0);
     other->close();
     QTRY_VERIFY(!window);
+}
+
+void TestToolkit::loadWindowFromAModalWindow_data() {
+    QTest::addColumn<bool>("closeModalFirst");
+    QTest::newRow("closed while the modal window is open") << false;
+    QTest::newRow("outlives the modal window") << true;
+}
+
+// A window loaded non-modally while a modal window is open takes input: Esc, pressed through the
+// window system as the user does, closes it.
+void TestToolkit::loadWindowFromAModalWindow() {
+    QFETCH(bool, closeModalFirst);
+    QPointer<CountingWindow> modal = new CountingWindow;
+    QPointer<CountingWindow> opened = new CountingWindow(QSize(200, 150));
+
+    auto escape = [&opened] {
+        QTest::keyClick(opened->windowHandle(), Qt::Key_Escape);
+        return !opened || !opened->isVisible();
+    };
+    bool shown = false;
+    bool closedInside = false;
+    whenReady([&] { return modal && modal->isVisible(); },
+              [&] {
+                  loadWindow(opened, false);
+                  shown = opened->isVisible();
+                  if (shown && !closeModalFirst) {
+                      closedInside = escape();
+                  }
+                  modal->close();
+              });
+    loadWindow(modal, true);
+
+    QVERIFY(shown);
+    QTRY_VERIFY(!modal);
+    if (closeModalFirst) {
+        QVERIFY(opened && opened->isVisible());
+        QVERIFY(escape());
+    } else {
+        QVERIFY(closedInside);
+    }
+    QTRY_VERIFY(!opened);
 }
 
 void TestToolkit::destroyWindowAfterHandler() {
