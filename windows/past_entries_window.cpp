@@ -1,6 +1,7 @@
 #include "past_entries_window.h"
 
 #include "diary_store.h"
+#include "greeting_label.h"
 #include "greetings.h"
 #include "lunar_calendar.h"
 #include "widgets.h"
@@ -16,7 +17,8 @@ PastEntriesWindow::PastEntriesWindow(Services services)
     : FixedWindow(QStringLiteral("窗口_往事登记"), QStringLiteral("往事登记"), QSize(372, 426)),
       services_(std::move(services)) {
     place(new LunarCalendar(this), QStringLiteral("农历月历1"), 0, 0, 365, 262);
-    greetingLabel_ = label(this, QStringLiteral("标签1"), QStringLiteral("标签"), 2, 264, 360, 24);
+    greetingLabel_ = place(new GreetingLabel(QStringLiteral("标签"), this), QStringLiteral("标签1"),
+                           2, 264, 360, 24);
     list_ = place(new QListWidget(this), QStringLiteral("列表框1"), 0, 288, 366, 110);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -61,7 +63,7 @@ void PastEntriesWindow::refreshPastEntries() {
 void PastEntriesWindow::pastEntriesGreeting() {
     const std::optional<Text> word = greetingWord(services_.clock.now().time().hour());
     if (word) {
-        greetingLabel_->setText(toUnicode(pastEntriesGreetingText(*word, services_.state)));
+        greetingLabel_->showGreeting(*word, services_.state);
     }
 }
 

@@ -5,11 +5,12 @@
 
 #include <vector>
 
-class QLabel;
 class QListWidget;
 class QMenu;
 
 namespace wendlow {
+
+class GreetingLabel;
 
 // Beside the main window: a lunar month calendar, a greeting that counts the entries, and the
 // titles of the current book's entries. A right click on a selected title offers "打开" (load it
@@ -43,7 +44,7 @@ class PastEntriesWindow final : public FixedWindow {
     void placeBesideMainWindow();
 
     Services services_;
-    QLabel* greetingLabel_ = nullptr;
+    GreetingLabel* greetingLabel_ = nullptr;
     QListWidget* list_ = nullptr;
     QMenu* menu_ = nullptr;
     Text listedBook_;

@@ -1,3 +1,4 @@
+#include "greeting_label.h"
 #include "greetings.h"
 #include "program_fixture.h"
 
@@ -46,6 +47,8 @@ class TestGreetings : public QObject {
     void windowsGreetAtStart_data();
     void windowsGreetAtStart();
     void sixOClockKeepsTheDesignTextsUntilSeven();
+    void pastEntriesCountStaysVisible_data();
+    void pastEntriesCountStaysVisible();
 };
 
 void TestGreetings::greetingWordByHour_data() {
@@ -170,6 +173,69 @@ void TestGreetings::sixOClockKeepsTheDesignTextsUntilSeven() {
     QTRY_COMPARE_WITH_TIMEOUT(
         pastLabel(fx)->text(),
         QStringLiteral("上午好啊，小明！你在<《开心假期》日记本中写了0篇日记啦！"), 10000);
+}
+
+void TestGreetings::pastEntriesCountStaysVisible_data() {
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QString>("count");
+
+    QTest::newRow("no entries") << QStringLiteral("小小主人") << QStringLiteral("开心假期")
+                                << QStringLiteral("0");
+    QTest::newRow("10 entries") << QStringLiteral("小小主人") << QStringLiteral("开心假期")
+                                << QStringLiteral("10");
+    QTest::newRow("long book name") << QStringLiteral("小小主人")
+                                    << QStringLiteral("我的第一本寒假日记") << QStringLiteral("2");
+    QTest::newRow("10000 entries")
+        << QStringLiteral("小小主人") << QStringLiteral("开心假期") << QStringLiteral("10000");
+    QTest::newRow("short names") << QStringLiteral("小明") << QStringLiteral("夏天")
+                                 << QStringLiteral("3");
+    // Names as long as the registry keeps them, 20 bytes each.
+    QTest::newRow("long owner and book")
+        << QStringLiteral("一二三四五六七八九十") << QStringLiteral("甲乙丙丁戊己庚辛壬癸")
+        << QStringLiteral("12345");
+}
+
+// However long the names and the count, the label draws the count and its "！": the book's name
+// is shortened first. Its text stays the whole greeting.
+void TestGreetings::pastEntriesCountStaysVisible() {
+    QFETCH(QString, owner);
+    QFETCH(QString, book);
+    QFETCH(QString, count);
+
+    ProgramFixture fx;
+    QVERIFY(fx.start({.welcomeHidden = true, .now = QDateTime(QDate(2010, 7, 20), QTime(15, 0))}));
+    fx.state().ownerName = fromUnicode(owner);
+    fx.state().bookName = fromUnicode(book);
+    fx.state().entryCountText = fromUnicode(count);
+    fx.pastEntries()->pastEntriesGreeting();
+
+    auto* label = qobject_cast<GreetingLabel*>(pastLabel(fx));
+    QVERIFY(label);
+    const QString whole = QStringLiteral("下午好啊，") + owner + QStringLiteral("！你在<《") +
+                          book + QStringLiteral("》日记本中写了") + count +
+                          QStringLiteral("篇日记啦！");
+    QCOMPARE(label->text(), whole);
+    const QString shown = label->shownText();
+    const int width = label->contentsRect().width();
+    QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= width, qPrintable(shown));
+    QVERIFY2(
+        shown.endsWith(QStringLiteral("》日记本中写了") + count + QStringLiteral("篇日记啦！")),
+        qPrintable(shown));
+    QVERIFY(shown.startsWith(QStringLiteral("下午好啊，")));
+    const bool fitsWhole = label->fontMetrics().horizontalAdvance(whole) <= width;
+    QCOMPARE(shown == whole, fitsWhole);
+    if (!fitsWhole) {
+        // The book's name gave way first; the owner's only when the book's alone was not enough.
+        QVERIFY2(shown.contains(QStringLiteral("…》")), qPrintable(shown));
+        QCOMPARE(label->toolTip(), whole);
+    }
+    // What is drawn is the shortened line, exactly as a plain label shows it.
+    QLabel plain(shown);
+    plain.setFont(label->font());
+    plain.resize(label->size());
+    QCOMPARE(label->grab().toImage().convertToFormat(QImage::Format_RGB32),
+             plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 QTEST_MAIN(TestGreetings)

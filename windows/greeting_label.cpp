@@ -1,0 +1,90 @@
+#include "greeting_label.h"
+
+#include "greetings.h"
+
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace wendlow {
+
+namespace {
+
+const QString kEllipsis = QStringLiteral("…");
+
+qsizetype characters(const QString& name) {
+    return name.size() -
+           std::count_if(name.begin(), name.end(), [](QChar c) { return c.isLowSurrogate(); });
+}
+
+// The first `count` characters of a name, a surrogate pair counting as one, then "…".
+QString shortened(const QString& name, qsizetype count) {
+    qsizetype end = 0;
+    for (qsizetype seen = 0; seen < count && end < name.size(); ++seen) {
+        end += name.at(end).isHighSurrogate() && end + 1 < name.size() ? 2 : 1;
+    }
+    return name.left(end) + kEllipsis;
+}
+
+} // namespace
+
+QString GreetingLabel::fitted(const Text& word, const ProgramState& state, int width) const {
+    const QFontMetrics metrics = fontMetrics();
+    const QString greeting = toUnicode(word);
+    const QString before = toUnicode(gbk("！你在<《"));
+    const QString after =
+        toUnicode(gbk("》日记本中写了") + state.entryCountText + gbk("篇日记啦！"));
+    const auto join = [&](const QString& owner, const QString& book) {
+        return greeting + owner + before + book + after;
+    };
+    const auto fits = [&](const QString& text) { return metrics.horizontalAdvance(text) <= width; };
+
+    const QString owner = toUnicode(state.ownerName);
+    const QString book = toUnicode(state.bookName);
+    const QString whole = join(owner, book);
+    if (fits(whole)) {
+        return whole;
+    }
+    for (qsizetype kept = characters(book) - 1; kept >= 0; --kept) {
+        const QString text = join(owner, shortened(book, kept));
+        if (fits(text)) {
+            return text;
+        }
+    }
+    for (qsizetype kept = characters(owner) - 1; kept >= 0; --kept) {
+        const QString text = join(shortened(owner, kept), kEllipsis);
+        if (fits(text)) {
+            return text;
+        }
+    }
+    return join(kEllipsis, kEllipsis);
+}
+
+void GreetingLabel::showGreeting(const Text& word, const ProgramState& state) {
+    const QString whole = toUnicode(pastEntriesGreetingText(word, state));
+    const QString fit = fitted(word, state, contentsRect().width());
+    const QString shortened = fit == whole ? QString() : fit;
+    if (shortened != shown_) {
+        shown_ = shortened;
+        update();
+    }
+    setText(whole);
+    const QString tip = shown_.isEmpty() ? QString() : whole;
+    if (toolTip() != tip) {
+        setToolTip(tip);
+    }
+}
+
+void GreetingLabel::paintEvent(QPaintEvent* event) {
+    if (shown_.isEmpty()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(),
+                          QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), shown_, foregroundRole());
+}
+
+} // namespace wendlow
