@@ -11,6 +11,7 @@
 #include "past_entries_window.h"
 #include "program_settings.h"
 #include "send_mail_window.h"
+#include "shortcuts.h"
 #include "version_check_window.h"
 #include "welcome_window.h"
 
@@ -167,6 +168,10 @@ void Application::loadSendMail() {
 
 void Application::bringMainWindowToFront() {
     loadWindow(main_, false);
+}
+
+void Application::focusSearchBox() {
+    focusSearchBoxOf(pastEntries_);
 }
 
 std::optional<DiaryEntry> Application::editorEntry() const {

@@ -47,6 +47,7 @@ class Application final : public QObject, public WindowHost {
     void loadSendMail() override;
     void loadVersionCheck() override;
     void bringMainWindowToFront() override;
+    void focusSearchBox() override;
 
     std::optional<DiaryEntry> editorEntry() const override;
     bool showInEditor(const DiaryEntry& entry) override;

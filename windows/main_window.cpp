@@ -6,6 +6,7 @@
 #include "editor_limits.h"
 #include "editor_text.h"
 #include "greetings.h"
+#include "shortcuts.h"
 #include "toolbar_pictures.h"
 #include "widgets.h"
 
@@ -82,6 +83,7 @@ MainWindow::MainWindow(Services services)
     });
 
     buildMusicGroup();
+    addFindShortcut(this, services_.host);
 
     everySecond(this, &MainWindow::mainWindowGreeting);
 }
@@ -142,8 +144,6 @@ void MainWindow::buildToolbar() {
         const QString caption = entry.caption.toString();
         QAction* action = toolbar_->addAction(toolbarPicture(entry.picture), caption);
         action->setObjectName(caption);
-        // The toolbar has no tooltips.
-        action->setToolTip(QString());
         connect(action, &QAction::triggered, this, [this, index] { toolbarClicked(index); });
         // Nine buttons share the 510 pixels of the bar, so none falls into an overflow menu.
         if (QWidget* button = toolbar_->widgetForAction(action)) {
@@ -151,6 +151,7 @@ void MainWindow::buildToolbar() {
             button->setFixedSize(54, 48);
         }
     }
+    giveToolbarShortcuts(toolbar_);
 }
 
 void MainWindow::buildMusicGroup() {

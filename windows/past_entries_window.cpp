@@ -4,6 +4,7 @@
 #include "greeting_label.h"
 #include "greetings.h"
 #include "lunar_calendar.h"
+#include "shortcuts.h"
 #include "widgets.h"
 
 #include <QLabel>
@@ -37,6 +38,7 @@ PastEntriesWindow::PastEntriesWindow(Services services)
     connect(open, &QAction::triggered, this, &PastEntriesWindow::openPastEntry);
     connect(remove, &QAction::triggered, this, &PastEntriesWindow::deletePastEntry);
 
+    addFindShortcut(this, services_.host);
     everySecond(this, &PastEntriesWindow::pastEntriesGreeting);
 }
 

@@ -25,6 +25,8 @@ class WindowHost {
     virtual void loadSendMail() = 0;
     virtual void loadVersionCheck() = 0;
     virtual void bringMainWindowToFront() = 0;
+    // Ctrl+F: the keyboard goes to the past-entries window's search box, when it has one.
+    virtual void focusSearchBox() = 0;
 
     // The entry being written in the main window's editor. Without a main window there is no
     // entry, and showing one does nothing and answers false.

@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWindow>
 #include <QtTest>
 
@@ -110,6 +112,12 @@ class TestEditorControls : public QObject {
     void colourGridLeftByAClick();
 
     void chineseContentBoldAndItalic();
+
+    void toolbarTooltipsShowOnlyTheKeys();
+    void keysOfTheToolbar_data();
+    void keysOfTheToolbar();
+    void findKeyGoesToTheSearchBox_data();
+    void findKeyGoesToTheSearchBox();
 
     void creditLabelPlace();
 };
@@ -396,6 +404,120 @@ void TestEditorControls::chineseContentBoldAndItalic() {
     QVERIFY2(darkPixels(content) > regularDark * 5 / 4,
              qPrintable(QStringLiteral("%1 against %2").arg(darkPixels(content)).arg(regularDark)));
     QVERIFY(content->viewport()->grab().toImage() != regular);
+}
+
+// The tooltip a button shows when the pointer rests on it; empty when none comes up.
+QString tooltipShown(QWidget* button) {
+    QToolTip::hideText();
+    QHelpEvent rest(QEvent::ToolTip, button->rect().center(),
+                    button->mapToGlobal(button->rect().center()));
+    QCoreApplication::sendEvent(button, &rest);
+    const QString text = rest.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return text;
+}
+
+// Only the two buttons with keys have a tooltip, and it names the key.
+void TestEditorControls::toolbarTooltipsShowOnlyTheKeys() {
+    Program p;
+    QVERIFY(p.started);
+    auto* bar = p.child<QToolBar>("记事工具");
+    QVERIFY(bar);
+    QStringList tips;
+    const QList<QAction*> actions = bar->actions();
+    for (QAction* action : actions) {
+        if (!action->isSeparator()) {
+            tips << tooltipShown(bar->widgetForAction(action));
+        }
+    }
+    QCOMPARE(tips, QStringList({QStringLiteral("新建文件 (Ctrl+N)"),
+                                QStringLiteral("保存文件 (Ctrl+S)"), QString(), QString(),
+                                QString(), QString(), QString(), QString(), QString()}));
+}
+
+void TestEditorControls::keysOfTheToolbar_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Text>("message");
+    QTest::newRow("Ctrl+S saves") << int(Qt::Key_S) << gbk("恭喜你！写完了一篇日记！");
+    QTest::newRow("Ctrl+N starts a new entry")
+        << int(Qt::Key_N) << gbk("刚刚写的日记还没保存呢！点击确定保存");
+}
+
+// The keys act as their buttons do, also while the pupil types in the content box.
+void TestEditorControls::keysOfTheToolbar() {
+    QFETCH(int, key);
+    QFETCH(Text, message);
+
+    Program p;
+    QVERIFY(p.started);
+    p.main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.main()));
+    auto* content = p.child<QPlainTextEdit>("Text_内容");
+    content->setFocus(Qt::MouseFocusReason);
+    typeText(content, QStringLiteral("今天很好"));
+    p.fx.boxes.answers = {MessageBoxes::AnsweredCancel};
+    QTest::keyClick(content, static_cast<Qt::Key>(key), Qt::ControlModifier);
+
+    QCOMPARE(p.fx.boxes.shown, std::vector<Text>{message});
+    QCOMPARE(p.store().countEntries(kBook), key == Qt::Key_S ? 1 : 0);
+    if (key == Qt::Key_S) {
+        QCOMPARE(p.store().readEntry(kBook, 0)->content, gbk("今天很好"));
+    }
+}
+
+void TestEditorControls::findKeyGoesToTheSearchBox_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("from the content box") << QStringLiteral("main") << QStringLiteral("shown");
+    QTest::newRow("from the list") << QStringLiteral("past") << QStringLiteral("shown");
+    QTest::newRow("no search box") << QStringLiteral("main") << QStringLiteral("none");
+    QTest::newRow("search box hidden") << QStringLiteral("main") << QStringLiteral("hidden");
+}
+
+// Ctrl+F in the main window or the past-entries window activates the past-entries window and
+// puts the keyboard into its search box, its text selected for typing over; without a search
+// box it changes nothing.
+void TestEditorControls::findKeyGoesToTheSearchBox() {
+    QFETCH(QString, from);
+    QFETCH(QString, box);
+
+    Program p;
+    QVERIFY(p.started);
+    PastEntriesWindow* past = p.fx.pastEntries();
+    QVERIFY(past && past->isVisible());
+    auto* search = past->findChild<QLineEdit*>(QStringLiteral("Text_查找"));
+    // The search box of the window, or one placed as it will be.
+    if (!search && box != QLatin1String("none")) {
+        search = new QLineEdit(past);
+        search->setObjectName(QStringLiteral("Text_查找"));
+        search->setGeometry(2, 264, 120, 20);
+        search->show();
+    }
+    if (search) {
+        search->setText(QStringLiteral("西瓜"));
+        search->setVisible(box == QLatin1String("shown"));
+    }
+
+    QWidget* window = from == QLatin1String("main") ? static_cast<QWidget*>(&p.main()) : past;
+    QWidget* focused = from == QLatin1String("main")
+                           ? static_cast<QWidget*>(p.child<QPlainTextEdit>("Text_内容"))
+                           : static_cast<QWidget*>(past->list());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    focused->setFocus(Qt::MouseFocusReason);
+    QVERIFY(focused->hasFocus());
+    QTest::keyClick(focused, Qt::Key_F, Qt::ControlModifier);
+
+    if (box == QLatin1String("shown")) {
+        QTRY_VERIFY(search->hasFocus());
+        QCOMPARE(QApplication::activeWindow(), past);
+        QTRY_COMPARE(search->selectedText(), QStringLiteral("西瓜"));
+    } else {
+        QTest::qWait(20);
+        QCOMPARE(QApplication::activeWindow(), window);
+        QVERIFY(focused->hasFocus());
+    }
+    QVERIFY(p.fx.boxes.shown.empty());
 }
 
 void TestEditorControls::creditLabelPlace() {
