@@ -41,35 +41,25 @@ class ColourGrid final : public QFrame {
     std::function<void(const QMouseEvent&)> dismissed_;
 };
 
-// Runs `done` once the mouse button that is down now has been released and that release has
-// been handled everywhere.
-class AfterRelease final : public QObject {
-  public:
-    AfterRelease(QObject* owner, std::function<void()> done)
-        : QObject(owner), done_(std::move(done)) {
-        qApp->installEventFilter(this);
-    }
-    ~AfterRelease() override { qApp->removeEventFilter(this); }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease && !released_) {
-            released_ = true;
-            QTimer::singleShot(0, parent(), done_);
-            deleteLater();
-        }
-        return false;
-    }
-
-  private:
-    std::function<void()> done_;
-    bool released_ = false;
-};
-
 // Whether input may reach `widget` now: no modal window other than its own is open.
 bool takesInput(QWidget* widget) {
     QWidget* modal = QApplication::activeModalWidget();
     return !modal || modal == widget->window() || modal->isAncestorOf(widget);
+}
+
+// What a click gives the focus to, as the window system's own clicks do: the widget clicked or
+// the nearest of its parents in the window that takes the focus by clicking.
+void giveClickFocus(QWidget* clicked) {
+    for (QWidget* widget = clicked; widget; widget = widget->parentWidget()) {
+        const QWidget* taker = widget->focusProxy() ? widget->focusProxy() : widget;
+        if (widget->isEnabled() && (taker->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+            widget->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        if (widget->isWindow()) {
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -203,14 +193,19 @@ void ColourPicker::gridDismissed(const QMouseEvent& press) {
     if (target == this) {
         return;
     }
-    // Handed on as the window system would have delivered it, so the widget under the pointer
-    // gets the press and then the release that follows.
-    QWindow* window = target->window()->windowHandle();
-    const QPointF local = window->mapFromGlobal(press.globalPosition());
-    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, local, local,
+    // Handed on as a whole click to the widget itself: the release that follows a press which
+    // closed a grid reaches the program on some platforms only, and before or after the press.
+    giveClickFocus(target);
+    const QPointF local = target->mapFromGlobal(press.globalPosition());
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, local, local,
                                                         press.globalPosition(), press.button(),
                                                         press.buttons(), press.modifiers()));
-    new AfterRelease(this, [this] { leaveAfterClick(); });
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, local, local,
+                                                        press.globalPosition(), press.button(),
+                                                        press.buttons() & ~press.button(),
+                                                        press.modifiers()));
+    // Queued behind the click, so it sees what the click did.
+    QMetaObject::invokeMethod(this, &ColourPicker::leaveAfterClick, Qt::QueuedConnection);
 }
 
 void ColourPicker::leaveAfterClick() {

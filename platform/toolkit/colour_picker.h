@@ -9,9 +9,9 @@ namespace wendlow {
 
 // A drop-down colour picker: a swatch of the last chosen colour with an arrow; pressing it drops
 // a grid of colours. Choosing one sets the colour and reports it. A press outside the grid closes
-// it and goes on to what was pressed; once that click is over the picker is left (lostFocus)
-// unless the click itself took the focus away or hid the picker. A press on the picker itself
-// only closes the grid.
+// it and clicks what was pressed; after that click the picker is left (lostFocus) unless the
+// click itself took the focus away or hid the picker. A press on the picker itself only closes
+// the grid.
 class ColourPicker final : public QWidget {
     Q_OBJECT
   public:
@@ -37,7 +37,7 @@ class ColourPicker final : public QWidget {
     void choose(const QColor& colour);
     // The grid was closed by this press outside it.
     void gridDismissed(const QMouseEvent& press);
-    // After the click that closed the grid: the picker is left if it is still shown.
+    // After the click handed on from the grid: the picker is left if it is still shown.
     void leaveAfterClick();
 
     QColor colour_ = Qt::black;
