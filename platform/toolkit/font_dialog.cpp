@@ -110,6 +110,9 @@ void FontDialog::buildControls() {
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("取消"));
+    for (QPushButton* button : {ok, cancel}) {
+        button->setMinimumSize(72, 24);
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
