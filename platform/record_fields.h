@@ -45,6 +45,14 @@ struct FieldValue {
     static FieldValue ofReal(double v) { return {FieldKind::Double, {}, 0, v}; }
 };
 
+// What names one record for as long as it exists. Positions move down when an earlier record
+// goes; a key stays with its record and is never given to another record of the file, not even
+// after its own record was removed.
+struct RecordKey {
+    qint64 id = 0;
+    friend auto operator<=>(const RecordKey&, const RecordKey&) = default;
+};
+
 enum class OpenStatus {
     Ok,
     Missing,         // no file at that path

@@ -191,6 +191,8 @@ bool RecordFile::readMeta() {
             marker = stmt->blob(1);
         } else if (key == "password") {
             password_ = stmt->blob(1);
+        } else if (key == "last_key") {
+            lastKey_ = stmt->blob(1).toLongLong();
         }
     }
     return step == SQLITE_DONE && marker == record_schema::kFormatMarker;
@@ -369,12 +371,68 @@ bool RecordFile::writeColumn(int number, qint64 id, const FieldValue& value) {
     return true;
 }
 
-bool RecordFile::appendBlankRecord() {
-    Statement* stmt = statement(record_schema::blankRecordInsert(fields_));
-    if (!stmt || stmt->step() != SQLITE_DONE) {
+qsizetype RecordFile::indexOf(RecordKey key) const {
+    const auto it = std::lower_bound(ids_.begin(), ids_.end(), key.id);
+    return it != ids_.end() && *it == key.id ? it - ids_.begin() : -1;
+}
+
+bool RecordFile::scanText(int number, const std::function<void(qsizetype, QByteArrayView)>& visit) {
+    const FieldSpec& field = fields_[static_cast<size_t>(number) - 1];
+    if (!isTextKind(field.kind)) {
         return false;
     }
-    ids_.push_back(sqlite3_last_insert_rowid(db_.get()));
+    // Both tables are walked in the order of their ids, which is file order.
+    Statement* stmt = statement(
+        field.kind == FieldKind::Memo
+            ? joined({"SELECT id, data FROM ", memoTable(number), " ORDER BY id"})
+            : joined({"SELECT id, ", column(number), " FROM wendlow_records ORDER BY id"}));
+    if (!stmt) {
+        return false;
+    }
+    size_t index = 0;
+    int step;
+    while ((step = stmt->step()) == SQLITE_ROW) {
+        const qint64 id = stmt->integer(0);
+        while (index < ids_.size() && ids_[index] < id) {
+            ++index;
+        }
+        if (index == ids_.size()) {
+            break;
+        }
+        if (ids_[index] != id) {
+            continue; // a memo whose record is gone
+        }
+        QByteArrayView value = stmt->blobView(1);
+        if (field.kind == FieldKind::Text) {
+            const qsizetype zero = value.indexOf('\0');
+            value = zero < 0 ? value : value.first(zero);
+        }
+        visit(static_cast<qsizetype>(index), value);
+    }
+    return step == SQLITE_ROW || step == SQLITE_DONE;
+}
+
+bool RecordFile::appendBlankRecord() {
+    const qint64 id = std::max(lastKey_, ids_.empty() ? 0 : ids_.back()) + 1;
+    // The mark goes first: should the record then fail, a key is skipped, never given twice.
+    Statement* mark = statement("INSERT OR REPLACE INTO wendlow_meta VALUES('last_key', ?)");
+    if (!mark) {
+        return false;
+    }
+    mark->bindBlob(1, Text::number(id));
+    if (mark->step() != SQLITE_DONE) {
+        return false;
+    }
+    Statement* stmt = statement(record_schema::blankRecordInsert(fields_));
+    if (!stmt) {
+        return false;
+    }
+    stmt->bindInteger(1, id);
+    if (stmt->step() != SQLITE_DONE) {
+        return false;
+    }
+    lastKey_ = id;
+    ids_.push_back(id);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,10 +39,19 @@ class RecordFile {
     // The 1-based number of the field of that name, ignoring ASCII case; 0 when there is none.
     int fieldNumber(const Text& name) const;
     qsizetype count() const { return static_cast<qsizetype>(ids_.size()); }
+    RecordKey keyAt(qsizetype index) const { return {ids_[static_cast<size_t>(index)]}; }
+    // The index of the record of that key; -1 when the file holds none.
+    qsizetype indexOf(RecordKey key) const;
 
     // `number` names a field and `index` a record.
     FieldValue read(int number, qsizetype index);
     bool write(int number, qsizetype index, const FieldValue& value);
+    // Visits the value of a text or memo field in every record that has one, in file order,
+    // with the record's index. The bytes are valid during the call only; a text field's stop at
+    // its first zero byte. False when the field is numeric or the file could not be read.
+    bool scanText(int number, const std::function<void(qsizetype, QByteArrayView)>& visit);
+
+    // The new record takes a key above every key the file has ever given.
     bool appendBlankRecord();
     bool markDeleted(qsizetype index);
     // Removes the marked records; the later ones move down.
@@ -70,6 +80,8 @@ class RecordFile {
     Text password_;
     std::vector<FieldSpec> fields_;
     std::vector<qint64> ids_;
+    // The highest key ever given, kept in the file so that a removed record's key is not reused.
+    qint64 lastKey_ = 0;
     // Per column: the index of the first cached record and the values from there on.
     std::map<int, std::pair<qsizetype, std::vector<FieldValue>>> cache_;
     std::map<std::string, Statement> statements_;

@@ -124,8 +124,8 @@ std::vector<std::string> probeQueries(const std::vector<FieldSpec>& fields) {
 }
 
 std::string blankRecordInsert(const std::vector<FieldSpec>& fields) {
-    std::string columns = "deleted";
-    std::string values = "0";
+    std::string columns = "id, deleted";
+    std::string values = "?, 0";
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].kind != FieldKind::Memo) {
             columns += joined({", ", column(static_cast<int>(i) + 1)});

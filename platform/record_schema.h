@@ -31,7 +31,8 @@ bool isValidFieldList(const std::vector<FieldSpec>& fields);
 std::string createScript(const std::vector<FieldSpec>& fields);
 // Selects no row but fails when a table or column the field list needs is missing.
 std::vector<std::string> probeQueries(const std::vector<FieldSpec>& fields);
-// Appends a record whose fields are blank: zero bytes of the width, 0, or no memo.
+// Appends a record whose fields are blank (zero bytes of the width, 0, or no memo) under the id
+// bound as its one parameter.
 std::string blankRecordInsert(const std::vector<FieldSpec>& fields);
 
 } // namespace wendlow::record_schema

@@ -167,6 +167,51 @@ bool RecordStore::purge() {
     return ok;
 }
 
+std::optional<RecordKey> RecordStore::currentKey() const {
+    const Table* t = current();
+    if (!t || !t->hasRecord()) {
+        return std::nullopt;
+    }
+    return t->file->keyAt(t->position);
+}
+
+bool RecordStore::goToKey(RecordKey key) {
+    Table* t = current();
+    const qsizetype index = t ? t->file->indexOf(key) : -1;
+    if (index < 0) {
+        return false;
+    }
+    t->position = index;
+    return true;
+}
+
+std::vector<RecordKey> RecordStore::keys() const {
+    const Table* t = current();
+    std::vector<RecordKey> keys;
+    if (t) {
+        keys.reserve(static_cast<size_t>(t->file->count()));
+        for (qsizetype i = 0; i < t->file->count(); ++i) {
+            keys.push_back(t->file->keyAt(i));
+        }
+    }
+    return keys;
+}
+
+bool RecordStore::scanText(int fieldNumber, const std::function<void(int, QByteArrayView)>& visit) {
+    Table* t = current();
+    if (!t) {
+        fatal(0, "未指定当前数据库或者指定数据库未打开");
+        return false;
+    }
+    if (fieldNumber < 1 || fieldNumber > static_cast<int>(t->file->fields().size())) {
+        fatal(0, "指定字段不存在");
+        return false;
+    }
+    return t->file->scanText(fieldNumber, [&visit](qsizetype index, QByteArrayView value) {
+        visit(static_cast<int>(index), value);
+    });
+}
+
 FieldValue RecordStore::read(int fieldNumber) {
     Table* t = current();
     if (!t) {

@@ -6,8 +6,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace wendlow {
@@ -47,7 +49,19 @@ class RecordStore {
     bool deleteRecord();
     bool purge();
 
+    // The key of the current record; nothing where the position holds no record.
+    std::optional<RecordKey> currentKey() const;
+    // Moves to the record of that key; false, the position unchanged, when there is none.
+    bool goToKey(RecordKey key);
+    // The keys of the current table's records, in file order.
+    std::vector<RecordKey> keys() const;
+
     FieldValue read(int fieldNumber);
+    // Visits a text or memo field of every record that has a value there, in file order, with
+    // the record's position; the bytes are valid during the call only. The position stays.
+    // False when the field is numeric or could not be read; fatal as `read` without a table
+    // or with a field that does not exist.
+    bool scanText(int fieldNumber, const std::function<void(int, QByteArrayView)>& visit);
     bool write(const Text& fieldName, const FieldValue& value);
 
     // The field list of the current table; empty when none is current.

@@ -43,6 +43,12 @@ Text Statement::blob(int column) const {
     return data ? Text(data, sqlite3_column_bytes(stmt_.get(), column)) : Text();
 }
 
+QByteArrayView Statement::blobView(int column) const {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_.get(), column));
+    return data ? QByteArrayView(data, sqlite3_column_bytes(stmt_.get(), column))
+                : QByteArrayView();
+}
+
 Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
         reset();

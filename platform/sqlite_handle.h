@@ -35,6 +35,8 @@ class Statement {
     int step();
     // Columns of the current row count from 0. A NULL reads as an empty blob.
     Text blob(int column) const;
+    // The same bytes without a copy, valid until the statement steps on or is rewound.
+    QByteArrayView blobView(int column) const;
     qint64 integer(int column) const { return sqlite3_column_int64(stmt_.get(), column); }
     double real(int column) const { return sqlite3_column_double(stmt_.get(), column); }
 

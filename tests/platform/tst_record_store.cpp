@@ -84,6 +84,9 @@ class TestRecordStore : public QObject {
     void fieldNamesMatchIgnoringCase_data();
     void fieldNamesMatchIgnoringCase();
     void manyRecordsReadAfterWritesAndPurge();
+    void keysStayWithTheirRecords();
+    void keysAreNeverGivenTwice();
+    void scanTextVisitsEveryValueInFileOrder();
 
     void fatalErrors_data();
     void fatalErrors();
@@ -691,6 +694,92 @@ void TestRecordStore::manyRecordsReadAfterWritesAndPurge() {
 namespace {
 enum class FatalCase { ReadNoTable, ReadAfterClose, ReadField0, ReadPastLastField, WriteUnknown };
 } // namespace
+
+void TestRecordStore::keysStayWithTheirRecords() {
+    TableFixture f;
+    QVERIFY(f.open());
+    RecordStore& rs = f.rs;
+    const std::vector<RecordKey> keys = rs.keys();
+    QCOMPARE(keys.size(), size_t(3));
+    QVERIFY(keys[0] < keys[1] && keys[1] < keys[2]);
+    QCOMPARE(rs.currentKey(), std::optional<RecordKey>(keys[0]));
+
+    QVERIFY(rs.goToKey(keys[2]));
+    QCOMPARE(rs.position(), 2);
+    QCOMPARE(rs.read(kTitle).text, Text("C"));
+
+    // B goes: C moves down a place but keeps its key, and B's key names nothing any more.
+    QVERIFY(goTo(rs, 1));
+    QVERIFY(rs.deleteRecord());
+    QVERIFY(rs.purge());
+    QVERIFY(f.reopen());
+    QCOMPARE(rs.keys(), (std::vector<RecordKey>{keys[0], keys[2]}));
+    QVERIFY(rs.goToKey(keys[2]));
+    QCOMPARE(rs.position(), 1);
+    QCOMPARE(rs.read(kTitle).text, Text("C"));
+    QVERIFY(!rs.goToKey(keys[1]));
+    QCOMPARE(rs.position(), 1);
+
+    // Outside the records there is no key.
+    QVERIFY(rs.skip());
+    QCOMPARE(rs.currentKey(), std::nullopt);
+    QVERIFY(f.fatal.calls.empty());
+}
+
+// A list that kept the key of a removed record must never reach a record appended later, not
+// even when the removed one was the last and the file was closed in between.
+void TestRecordStore::keysAreNeverGivenTwice() {
+    TableFixture f;
+    QVERIFY(f.open());
+    RecordStore& rs = f.rs;
+    std::vector<RecordKey> given = rs.keys();
+
+    rs.goToLastRecord();
+    QVERIFY(rs.deleteRecord());
+    QVERIFY(rs.purge());
+    QVERIFY(rs.addBlankRecord());
+    given.push_back(*rs.currentKey());
+
+    rs.goToLastRecord();
+    QVERIFY(rs.deleteRecord());
+    QVERIFY(rs.purge());
+    QVERIFY(f.reopen());
+    QVERIFY(rs.addBlankRecord());
+    given.push_back(*rs.currentKey());
+
+    std::vector<RecordKey> sorted = given;
+    std::sort(sorted.begin(), sorted.end());
+    QVERIFY(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
+    QCOMPARE(sorted, given);
+    QVERIFY(f.fatal.calls.empty());
+}
+
+void TestRecordStore::scanTextVisitsEveryValueInFileOrder() {
+    TableFixture f;
+    QVERIFY(f.open());
+    RecordStore& rs = f.rs;
+    // A blank record has a title of zero bytes and no memo at all.
+    QVERIFY(rs.addBlankRecord());
+    QVERIFY(rs.addBlankRecord());
+    QVERIFY(rs.write("Body", FieldValue::ofText("last")));
+    QVERIFY(goTo(rs, 1));
+
+    using Seen = std::vector<std::pair<int, QByteArray>>;
+    Seen seen;
+    const auto record = [&seen](int position, QByteArrayView value) {
+        seen.emplace_back(position, value.toByteArray());
+    };
+    QVERIFY(rs.scanText(kTitle, record));
+    QCOMPARE(seen, (Seen{{0, "A"}, {1, "B"}, {2, "C"}, {3, ""}, {4, ""}}));
+    seen.clear();
+    QVERIFY(rs.scanText(kBody, record));
+    QCOMPARE(seen, (Seen{{0, "alpha"}, {1, "beta"}, {2, "gamma"}, {4, "last"}}));
+    seen.clear();
+    QVERIFY(!rs.scanText(kCount, record));
+    QVERIFY(seen.empty());
+    QCOMPARE(rs.position(), 1);
+    QVERIFY(f.fatal.calls.empty());
+}
 
 void TestRecordStore::fatalErrors_data() {
     QTest::addColumn<int>("which");
