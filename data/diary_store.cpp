@@ -1,7 +1,9 @@
 #include "diary_store.h"
 
 #include "book_names.h"
+#include "entry_day.h"
 #include "table_session.h"
+#include "text_finder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +20,23 @@ constexpr std::pair<EntryField, Text DiaryEntry::*> kEntryTexts[] = {
     {EntryField::Mood, &DiaryEntry::mood},       {EntryField::Weather, &DiaryEntry::weather},
     {EntryField::Content, &DiaryEntry::content},
 };
+
+// Writes the entry's five texts into the current record, stopping at the first refused write.
+bool writeEntry(EntryTable& table, const DiaryEntry& entry) {
+    bool ok = true;
+    for (const auto& [field, text] : kEntryTexts) {
+        ok = ok && table.writeText(field, entry.*text);
+    }
+    return ok;
+}
+
+DiaryEntry readCurrentEntry(EntryTable& table) {
+    DiaryEntry entry;
+    for (const auto& [field, text] : kEntryTexts) {
+        entry.*text = table.readText(field);
+    }
+    return entry;
+}
 
 } // namespace
 
@@ -57,10 +76,7 @@ bool DiaryStore::appendEntry(const Text& bookName, const DiaryEntry& entry) {
         return false;
     }
     // A record whose writing stops part-way stays with the fields written so far.
-    bool ok = table.addBlankRecord();
-    for (const auto& [field, text] : kEntryTexts) {
-        ok = ok && table.writeText(field, entry.*text);
-    }
+    const bool ok = table.addBlankRecord() && writeEntry(table, entry);
     return table.commit() && ok;
 }
 
@@ -75,13 +91,7 @@ std::vector<Text> DiaryStore::listEntryTitles(const Text& bookName) {
 
 std::optional<DiaryEntry> DiaryStore::readEntry(const Text& bookName, int position) {
     return readRecord<EntryField>(context_.fatal, entryFilePath(bookName), position,
-                                  [](EntryTable& table) {
-                                      DiaryEntry entry;
-                                      for (const auto& [field, text] : kEntryTexts) {
-                                          entry.*text = table.readText(field);
-                                      }
-                                      return entry;
-                                  });
+                                  readCurrentEntry);
 }
 
 bool DiaryStore::deleteEntry(const Text& bookName, int position) {
@@ -95,6 +105,104 @@ bool DiaryStore::deleteEntry(const Text& bookName, int position) {
         ok = table.purge();
     }
     return table.commit() && ok;
+}
+
+std::optional<EntryListing> DiaryStore::listEntries(const Text& bookName) {
+    EntryTable table(context_.fatal, entryFilePath(bookName));
+    if (!table) {
+        return std::nullopt;
+    }
+    EntryListing listing;
+    listing.keys = table.keys();
+    table.scanText(EntryField::Date, [&listing](int position, QByteArrayView date) {
+        if (const std::optional<QDate> day = entryDay(date)) {
+            listing.days.push_back({listing.keys[static_cast<size_t>(position)], *day});
+        }
+    });
+    return listing;
+}
+
+std::optional<std::vector<Text>> DiaryStore::readTitles(const Text& bookName,
+                                                        std::span<const RecordKey> keys) {
+    EntryTable table(context_.fatal, entryFilePath(bookName));
+    if (!table) {
+        return std::nullopt;
+    }
+    std::vector<Text> titles;
+    titles.reserve(keys.size());
+    for (const RecordKey key : keys) {
+        titles.push_back(table.seekKey(key) ? table.readText(EntryField::Title) : Text());
+    }
+    return titles;
+}
+
+KeyedEntry DiaryStore::readEntry(const Text& bookName, RecordKey key) {
+    EntryTable table(context_.fatal, entryFilePath(bookName));
+    if (!table) {
+        return {EntryOutcome::Unavailable, {}};
+    }
+    if (!table.seekKey(key)) {
+        return {EntryOutcome::Gone, {}};
+    }
+    return {EntryOutcome::Done, readCurrentEntry(table)};
+}
+
+EntryOutcome DiaryStore::deleteEntry(const Text& bookName, RecordKey key) {
+    EntryTable table(context_.fatal, entryFilePath(bookName));
+    if (!table) {
+        return EntryOutcome::Unavailable;
+    }
+    if (!table.seekKey(key)) {
+        return EntryOutcome::Gone;
+    }
+    const bool ok = table.deleteCurrent() && table.purge();
+    return table.commit() && ok ? EntryOutcome::Done : EntryOutcome::Failed;
+}
+
+EntryOutcome DiaryStore::replaceEntry(const Text& bookName, RecordKey key,
+                                      const DiaryEntry& entry) {
+    EntryTable table(context_.fatal, entryFilePath(bookName));
+    if (!table) {
+        return EntryOutcome::Unavailable;
+    }
+    if (!table.seekKey(key)) {
+        return EntryOutcome::Gone;
+    }
+    // All five texts or none: a refused write leaves the entry as it was.
+    if (!writeEntry(table, entry)) {
+        return EntryOutcome::Failed;
+    }
+    return table.commit() ? EntryOutcome::Done : EntryOutcome::Failed;
+}
+
+std::optional<std::vector<RecordKey>> DiaryStore::findEntries(const Text& bookName,
+                                                              const Text& query) {
+    EntryTable table(context_.fatal, entryFilePath(bookName));
+    if (!table) {
+        return std::nullopt;
+    }
+    std::vector<RecordKey> keys = table.keys();
+    const TextFinder finder(query);
+    if (finder.isEmpty()) {
+        return keys;
+    }
+    // One pass over the titles and one over the contents, each in file order.
+    std::vector<bool> found(keys.size(), false);
+    const auto look = [&finder, &found](int position, QByteArrayView text) {
+        if (!found[static_cast<size_t>(position)] && finder.foundIn(text)) {
+            found[static_cast<size_t>(position)] = true;
+        }
+    };
+    if (!table.scanText(EntryField::Title, look) || !table.scanText(EntryField::Content, look)) {
+        return std::nullopt;
+    }
+    std::vector<RecordKey> matching;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (found[i]) {
+            matching.push_back(keys[i]);
+        }
+    }
+    return matching;
 }
 
 } // namespace wendlow

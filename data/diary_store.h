@@ -2,11 +2,39 @@
 
 #include "data_context.h"
 #include "diary_entry.h"
+#include "record_fields.h"
+
+#include <QDate>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace wendlow {
+
+// What became of an operation on one entry named by its key.
+enum class EntryOutcome {
+    Done,
+    Gone,        // the book no longer holds that entry
+    Unavailable, // the book's file cannot be opened
+    Failed,      // the work could not be written
+};
+
+struct KeyedEntry {
+    EntryOutcome outcome = EntryOutcome::Unavailable;
+    DiaryEntry entry; // when Done
+};
+
+// The entries of a book as a list needs them before it shows any title: their keys in book
+// order, and the day each one was written on where its date can be read.
+struct EntryListing {
+    struct Day {
+        RecordKey key;
+        QDate day;
+    };
+    std::vector<RecordKey> keys;
+    std::vector<Day> days; // in book order; entries whose date cannot be read are left out
+};
 
 // Each book keeps its entries in `<book name>/Diary.edb`. Every operation opens the file, works
 // and closes it before returning. A book name that is not safe as a folder name is never turned
@@ -29,6 +57,22 @@ class DiaryStore {
     std::optional<DiaryEntry> readEntry(const Text& bookName, int position);
     // Removes the entry and compacts the file; a position at or beyond the end removes nothing.
     bool deleteEntry(const Text& bookName, int position);
+
+    // An entry is also named by its key, which stays with it while others come and go: a list
+    // that keys its lines acts on exactly the entry a line shows, or learns that it is gone.
+    std::optional<EntryListing> listEntries(const Text& bookName);
+    // The titles of these entries, in the order given; an empty title for an entry that is gone.
+    // Nothing when the file cannot be opened.
+    std::optional<std::vector<Text>> readTitles(const Text& bookName,
+                                                std::span<const RecordKey> keys);
+    KeyedEntry readEntry(const Text& bookName, RecordKey key);
+    EntryOutcome deleteEntry(const Text& bookName, RecordKey key);
+    // Rewrites the entry at its place in the book, its texts cut as an append cuts them.
+    EntryOutcome replaceEntry(const Text& bookName, RecordKey key, const DiaryEntry& entry);
+    // The keys, in book order, of the entries whose title or content holds `query`, compared
+    // as text (never from the middle of a character) with Latin letters in either case; every
+    // entry for an empty query. Nothing when the file cannot be opened.
+    std::optional<std::vector<RecordKey>> findEntries(const Text& bookName, const Text& query);
 
     enum class RenameResult { Renamed, NoFolder, TargetExists, Failed };
     // Gives a book's folder a new name, so that its entries follow the book. Refused when a

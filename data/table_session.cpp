@@ -43,6 +43,18 @@ bool TableSessionBase::next() {
     return store_.skip();
 }
 
+std::optional<RecordKey> TableSessionBase::currentKey() const {
+    return store_.currentKey();
+}
+
+bool TableSessionBase::seekKey(RecordKey key) {
+    return store_.goToKey(key);
+}
+
+std::vector<RecordKey> TableSessionBase::keys() const {
+    return store_.keys();
+}
+
 bool TableSessionBase::addBlankRecord() {
     return store_.addBlankRecord();
 }
@@ -113,6 +125,19 @@ std::vector<Text> TableSessionBase::readTextColumn(int number) {
         next();
     }
     return values;
+}
+
+bool TableSessionBase::scanText(int number, const std::function<void(int, QByteArrayView)>& visit) {
+    if (mismatchReported_) {
+        return false;
+    }
+    const std::vector<FieldSpec> fields = store_.fields();
+    if (number >= 1 && number <= static_cast<int>(fields.size()) &&
+        !isTextKind(fields[static_cast<size_t>(number) - 1].kind)) {
+        reportMismatch(5, "数据或数组类型不匹配");
+        return false;
+    }
+    return store_.scanText(number, visit);
 }
 
 bool TableSessionBase::write(int number, const FieldValue& value) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -39,6 +40,12 @@ class TableSessionBase {
     // past the last record or before the first there is no record.
     void skipTo(int position);
     bool next();
+    // The key of the current record; nothing past the last or before the first.
+    std::optional<RecordKey> currentKey() const;
+    // To the record of that key; false, staying where it is, when the file holds none.
+    bool seekKey(RecordKey key);
+    // The keys of all records, in file order.
+    std::vector<RecordKey> keys() const;
     // Appends a blank record and makes it current.
     bool addBlankRecord();
     // Marks the current record deleted; false when there is none.
@@ -57,6 +64,9 @@ class TableSessionBase {
     qint32 readInt32(int number);
     // The field of every record from the first, in file order; leaves the session past the last.
     std::vector<Text> readTextColumn(int number);
+    // A text field of every record that has a value, in file order, by position; the bytes are
+    // valid during the call only. The position stays. False when the file could not be read.
+    bool scanText(int number, const std::function<void(int, QByteArrayView)>& visit);
     bool write(int number, const FieldValue& value);
 
   private:
@@ -83,6 +93,9 @@ template <typename Field> class TableSession : public TableSessionBase {
     qint32 readInt32(Field field) { return TableSessionBase::readInt32(number(field)); }
     std::vector<Text> readTextColumn(Field field) {
         return TableSessionBase::readTextColumn(number(field));
+    }
+    bool scanText(Field field, const std::function<void(int, QByteArrayView)>& visit) {
+        return TableSessionBase::scanText(number(field), visit);
     }
     bool write(Field field, const FieldValue& value) {
         return TableSessionBase::write(number(field), value);

@@ -21,6 +21,36 @@ DiaryEntry entry(const char* title, const char* content = "") {
     return {gbk(title), gbk("2008年1月25日"), gbk("开心"), gbk("晴"), gbk(content)};
 }
 
+// A book of the entries given, made in a program directory of its own.
+struct BookFixture {
+    explicit BookFixture(const std::vector<DiaryEntry>& entries) {
+        ok = store.createBookFiles(book);
+        for (const DiaryEntry& e : entries) {
+            ok = ok && store.appendEntry(book, e);
+        }
+        const std::optional<EntryListing> listing = store.listEntries(book);
+        ok = ok && listing && listing->keys.size() == entries.size();
+        if (listing) {
+            keys = listing->keys;
+        }
+    }
+    std::vector<Text> titles() { return store.listEntryTitles(book); }
+
+    ProgramDir dir;
+    DiaryStore store{dir.context()};
+    const Text book = gbk("寒假");
+    std::vector<RecordKey> keys;
+    bool ok = false;
+};
+
+std::vector<Text> gbkList(std::initializer_list<const char*> utf8) {
+    std::vector<Text> out;
+    for (const char* t : utf8) {
+        out.push_back(gbk(t));
+    }
+    return out;
+}
+
 } // namespace
 
 class TestDiaryStore : public QObject {
@@ -42,6 +72,12 @@ class TestDiaryStore : public QObject {
     void unsafeNameIsNeverAPath_data();
     void unsafeNameIsNeverAPath();
     void foreignFileWithNumericTitleIsFatal();
+    void keyedOperationsActOnTheirOwnEntryOnly();
+    void replaceEntryRewritesItInPlace();
+    void keyedOperationsOnAMissingFile();
+    void findEntries_data();
+    void findEntries();
+    void listEntriesGivesKeysAndDays();
 };
 
 void TestDiaryStore::roundTripKeepsAllFiveFields() {
@@ -297,6 +333,127 @@ void TestDiaryStore::foreignFileWithNumericTitleIsFatal() {
     dir.fatal.calls.clear();
     store.readEntry(book, 0);
     QCOMPARE(dir.fatal.calls, mismatch);
+}
+
+// Another session changes the book behind a list that keeps keys: the keys still name exactly
+// their own entries, or nothing.
+void TestDiaryStore::keyedOperationsActOnTheirOwnEntryOnly() {
+    BookFixture f({entry("一", "第一篇"), entry("二", "第二篇"), entry("三", "第三篇")});
+    QVERIFY(f.ok);
+    DiaryStore& store = f.store;
+    const KeyedEntry read = store.readEntry(f.book, f.keys[1]);
+    QCOMPARE(read.outcome, EntryOutcome::Done);
+    QCOMPARE(read.entry, entry("二", "第二篇"));
+
+    QVERIFY(store.deleteEntry(f.book, 1));
+    QCOMPARE(store.readEntry(f.book, f.keys[1]).outcome, EntryOutcome::Gone);
+    QCOMPARE(store.deleteEntry(f.book, f.keys[1]), EntryOutcome::Gone);
+    QCOMPARE(store.replaceEntry(f.book, f.keys[1], entry("新")), EntryOutcome::Gone);
+    QCOMPARE(f.titles(), gbkList({"一", "三"}));
+    QCOMPARE(store.readEntry(f.book, f.keys[2]).entry, entry("三", "第三篇"));
+
+    // The last entry goes and a new one comes: the old key does not reach the new entry.
+    QCOMPARE(store.deleteEntry(f.book, f.keys[2]), EntryOutcome::Done);
+    QVERIFY(store.appendEntry(f.book, entry("四")));
+    QCOMPARE(store.readEntry(f.book, f.keys[2]).outcome, EntryOutcome::Gone);
+    QCOMPARE(store.deleteEntry(f.book, f.keys[2]), EntryOutcome::Gone);
+    QCOMPARE(f.titles(), gbkList({"一", "四"}));
+
+    const std::optional<std::vector<Text>> titles =
+        store.readTitles(f.book, std::vector<RecordKey>{f.keys[2], f.keys[0], f.keys[1]});
+    QCOMPARE(titles, std::optional<std::vector<Text>>(gbkList({"", "一", ""})));
+    QVERIFY(f.dir.fatal.calls.empty());
+}
+
+void TestDiaryStore::replaceEntryRewritesItInPlace() {
+    BookFixture f({entry("一", "第一篇"), entry("二", "第二篇"), entry("三", "第三篇")});
+    QVERIFY(f.ok);
+    const DiaryEntry changed{gbk("一二三四五六七八九十一二") + "x", gbk("2010年2月14日9时5分3秒"),
+                             gbk("兴奋"), gbk("多云"), gbk("改过的内容\r\n第二行")};
+    QCOMPARE(f.store.replaceEntry(f.book, f.keys[1], changed), EntryOutcome::Done);
+
+    // Cut as an append cuts, at the same place, under the same key.
+    DiaryEntry stored = changed;
+    stored.title = changed.title.left(20);
+    stored.date = changed.date.left(20);
+    QCOMPARE(f.store.countEntries(f.book), 3);
+    QCOMPARE(f.store.readEntry(f.book, 1), std::optional<DiaryEntry>(stored));
+    QCOMPARE(f.store.readEntry(f.book, f.keys[1]).entry, stored);
+    QCOMPARE(f.titles(), (std::vector<Text>{gbk("一"), stored.title, gbk("三")}));
+    QCOMPARE(f.store.listEntries(f.book)->keys, f.keys);
+
+    // An entry replaced by an empty one is emptied, not removed.
+    QCOMPARE(f.store.replaceEntry(f.book, f.keys[0], DiaryEntry{}), EntryOutcome::Done);
+    QCOMPARE(f.store.readEntry(f.book, 0), std::optional<DiaryEntry>(DiaryEntry{}));
+    QCOMPARE(f.store.countEntries(f.book), 3);
+}
+
+void TestDiaryStore::keyedOperationsOnAMissingFile() {
+    BookFixture f({entry("一")});
+    QVERIFY(f.ok);
+    QVERIFY(QDir(f.dir.path(QStringLiteral("寒假"))).removeRecursively());
+    DiaryStore& store = f.store;
+    QCOMPARE(store.readEntry(f.book, f.keys[0]).outcome, EntryOutcome::Unavailable);
+    QCOMPARE(store.deleteEntry(f.book, f.keys[0]), EntryOutcome::Unavailable);
+    QCOMPARE(store.replaceEntry(f.book, f.keys[0], entry("二")), EntryOutcome::Unavailable);
+    QVERIFY(!store.listEntries(f.book));
+    QVERIFY(!store.readTitles(f.book, f.keys));
+    QVERIFY(!store.findEntries(f.book, gbk("一")));
+    QCOMPARE(treeOf(f.dir.path()), QStringList());
+    QVERIFY(f.dir.fatal.calls.empty());
+}
+
+void TestDiaryStore::findEntries_data() {
+    QTest::addColumn<Text>("query");
+    QTest::addColumn<std::vector<int>>("found"); // positions in the book
+
+    QTest::newRow("two characters") << gbk("西瓜") << std::vector<int>{0};
+    QTest::newRow("one character") << gbk("形") << std::vector<int>{3};
+    QTest::newRow("title only") << Text("Holi") << std::vector<int>{1};
+    QTest::newRow("content only") << gbk("三角") << std::vector<int>{3};
+    QTest::newRow("both, listed once") << gbk("日记") << std::vector<int>{4};
+    QTest::newRow("other case") << Text("park") << std::vector<int>{1};
+    QTest::newRow("title, other case") << Text("HOLIDAY") << std::vector<int>{1};
+    // "癮" carries the byte of the letter a; "中文" carries the bytes of "形".
+    QTest::newRow("a letter") << Text("a") << std::vector<int>{1};
+    QTest::newRow("not across title and content") << gbk("瓜今") << std::vector<int>{};
+    QTest::newRow("nowhere") << gbk("不存在") << std::vector<int>{};
+    QTest::newRow("empty: every entry") << Text() << std::vector<int>{0, 1, 2, 3, 4, 5};
+}
+
+void TestDiaryStore::findEntries() {
+    QFETCH(Text, query);
+    QFETCH(std::vector<int>, found);
+    BookFixture f({entry("西瓜", "今天吃了西瓜。"), entry("Holiday", "We went to the PARK."),
+                   entry("中文", "没有别的"), entry("形状", "画了三角形"), entry("日记", "癮日记"),
+                   DiaryEntry{}});
+    QVERIFY(f.ok);
+    std::vector<RecordKey> expected;
+    for (int position : found) {
+        expected.push_back(f.keys[static_cast<size_t>(position)]);
+    }
+    QCOMPARE(f.store.findEntries(f.book, query), std::optional<std::vector<RecordKey>>(expected));
+    QVERIFY(f.dir.fatal.calls.empty());
+}
+
+void TestDiaryStore::listEntriesGivesKeysAndDays() {
+    std::vector<DiaryEntry> entries(5);
+    const char* dates[] = {"2010年2月14日9时5分", "明天", "2010年2月14日", "2010年2月30日",
+                           "2010年2月15日"};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i].date = gbk(dates[i]);
+    }
+    BookFixture f(entries);
+    QVERIFY(f.ok);
+    const std::optional<EntryListing> listing = f.store.listEntries(f.book);
+    QVERIFY(listing);
+    QCOMPARE(listing->days.size(), size_t(3));
+    const std::pair<size_t, QDate> expected[] = {
+        {0, QDate(2010, 2, 14)}, {2, QDate(2010, 2, 14)}, {4, QDate(2010, 2, 15)}};
+    for (size_t i = 0; i < 3; ++i) {
+        QCOMPARE(listing->days[i].key, f.keys[expected[i].first]);
+        QCOMPARE(listing->days[i].day, expected[i].second);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDiaryStore)
