@@ -4,12 +4,16 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace wendlow {
 
 namespace {
 
 // The name of a lunar month on its first day stands out in this colour.
 const QColor monthStartColour(204, 51, 0);
+// Marked days carry a dot, and the chosen day a frame, in this colour.
+const QColor markColour(0, 110, 200);
 
 QColor blend(const QColor& a, const QColor& b, double weightOfA) {
     const double weightOfB = 1.0 - weightOfA;
@@ -23,9 +27,69 @@ QColor blend(const QColor& a, const QColor& b, double weightOfA) {
 LunarCalendar::LunarCalendar(QWidget* parent) : QCalendarWidget(parent) {
     // The week numbers would take a column the lunar names need.
     setVerticalHeaderFormat(NoVerticalHeader);
+    connect(this, &QCalendarWidget::currentPageChanged, this, &LunarCalendar::describeMonth);
+    describeMonth();
+}
+
+void LunarCalendar::setMarkedDays(std::vector<QDate> days, const QString& meaning) {
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    marked_ = std::move(days);
+    meaning_ = meaning;
+    describeMonth();
+    updateCells();
+}
+
+bool LunarCalendar::isMarked(QDate day) const {
+    return std::binary_search(marked_.begin(), marked_.end(), day);
+}
+
+void LunarCalendar::setChosenDay(std::optional<QDate> day) {
+    chosen_ = day;
+    updateCells();
+}
+
+void LunarCalendar::describeMonth() {
+    const QDate first(yearShown(), monthShown(), 1);
+    QString name = QStringLiteral("%1年%2月").arg(yearShown()).arg(monthShown());
+    QStringList days;
+    for (auto it = std::lower_bound(marked_.begin(), marked_.end(), first);
+         it != marked_.end() && *it <= first.addMonths(1).addDays(-1); ++it) {
+        days << QStringLiteral("%1日").arg(it->day());
+    }
+    if (!days.isEmpty()) {
+        name += QStringLiteral("，") + meaning_ + QStringLiteral("：") + days.join(u'、');
+    }
+    setAccessibleName(name);
 }
 
 void LunarCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) const {
+    paintLunarCell(painter, rect, date);
+    const bool marked = isMarked(date);
+    if (!marked && chosen_ != date) {
+        return;
+    }
+    painter->save();
+    painter->setClipRect(rect, Qt::IntersectClip);
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QColor colour =
+        date == selectedDate() ? palette().color(QPalette::HighlightedText) : markColour;
+    if (marked) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colour);
+        const qreal radius = std::max(2.0, rect.height() / 12.0);
+        painter->drawEllipse(QPointF(rect.right() - radius * 2, rect.top() + radius * 2), radius,
+                             radius);
+    }
+    if (chosen_ == date) {
+        painter->setPen(QPen(colour, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
+    }
+    painter->restore();
+}
+
+void LunarCalendar::paintLunarCell(QPainter* painter, const QRect& rect, QDate date) const {
     const std::optional<LunarDay> lunar = lunarDayOf(date);
     if (!lunar) {
         QCalendarWidget::paintCell(painter, rect, date);

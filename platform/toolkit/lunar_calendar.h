@@ -2,17 +2,37 @@
 
 #include <QCalendarWidget>
 
+#include <optional>
+#include <vector>
+
 namespace wendlow {
 
 // A month calendar whose day cells show the lunar day under the Gregorian day (the month's name
-// on the 1st of a lunar month).
+// on the 1st of a lunar month). Days can carry a mark, and one day can be framed as chosen.
 class LunarCalendar final : public QCalendarWidget {
     Q_OBJECT
   public:
     explicit LunarCalendar(QWidget* parent);
 
+    // Marks these days with a dot. `meaning` names what the marked days have; a screen reader
+    // hears it with the marked days of the month shown ("…：14日、15日").
+    void setMarkedDays(std::vector<QDate> days, const QString& meaning);
+    bool isMarked(QDate day) const;
+    // Frames the day, or no day.
+    void setChosenDay(std::optional<QDate> day);
+    std::optional<QDate> chosenDay() const { return chosen_; }
+
   protected:
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
+
+  private:
+    void paintLunarCell(QPainter* painter, const QRect& rect, QDate date) const;
+    // The accessible name: the month shown and its marked days.
+    void describeMonth();
+
+    std::vector<QDate> marked_; // sorted, each day once
+    QString meaning_;
+    std::optional<QDate> chosen_;
 };
 
 } // namespace wendlow

@@ -8,8 +8,9 @@ namespace wendlow {
 // this seam so tests can answer in their place.
 class MessageBoxes {
   public:
-    enum Buttons { Ok = 0, OkCancel = 1 };
-    enum Answer { AnsweredOk = 0, AnsweredCancel = 1 };
+    enum Buttons { Ok = 0, OkCancel = 1, YesNoCancel = 2 };
+    // OK and Yes accept and share a value; Cancel turns back; No declines.
+    enum Answer { AnsweredOk = 0, AnsweredYes = 0, AnsweredCancel = 1, AnsweredNo = 2 };
 
     virtual ~MessageBoxes() = default;
     // Blocks every window of the program until answered.

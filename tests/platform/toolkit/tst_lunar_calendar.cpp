@@ -24,6 +24,21 @@ int monthStartPixels(const QImage& image) {
     return count;
 }
 
+// Pixels of the mark's own blue, RGB(0, 110, 200); the selection's highlight and the navigation
+// bar are of other blues.
+int markPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < 25 && std::abs(c.green() - 110) < 25 && std::abs(c.blue() - 200) < 25) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
 QImage render(QCalendarWidget& calendar) {
     calendar.setGeometry(0, 0, 365, 262);
     calendar.setSelectedDate(QDate(2023, 3, 10));
@@ -40,6 +55,7 @@ class TestLunarCalendar : public QObject {
     void drawsTheLunarLine();
     void bothLinesFitTheCells();
     void keepsTheCalendarBehaviour();
+    void marksDaysAndFramesTheChosenOne();
 };
 
 // March 2023 holds 闰二月 (from the 22nd) and the month names of 二月 and 三月 in its grey days.
@@ -97,6 +113,31 @@ void TestLunarCalendar::keepsTheCalendarBehaviour() {
     lunar.setSelectedDate(QDate(2027, 2, 6));
     QCOMPARE(lunar.selectedDate(), QDate(2027, 2, 6));
     QCOMPARE(lunar.monthShown(), 2);
+}
+
+void TestLunarCalendar::marksDaysAndFramesTheChosenOne() {
+    LunarCalendar lunar(nullptr);
+    QCOMPARE(markPixels(render(lunar)), 0);
+
+    lunar.setMarkedDays({QDate(2023, 3, 20), QDate(2023, 3, 2), QDate(2023, 3, 20)},
+                        QStringLiteral("有事的日子"));
+    QVERIFY(lunar.isMarked(QDate(2023, 3, 2)));
+    QVERIFY(!lunar.isMarked(QDate(2023, 3, 3)));
+    const int marked = markPixels(render(lunar));
+    QVERIFY2(marked > 10, qPrintable(QString::number(marked)));
+    QCOMPARE(lunar.accessibleName(), QStringLiteral("2023年3月，有事的日子：2日、20日"));
+
+    lunar.setChosenDay(QDate(2023, 3, 20));
+    QCOMPARE(lunar.chosenDay(), std::optional<QDate>(QDate(2023, 3, 20)));
+    const int framed = markPixels(render(lunar));
+    QVERIFY2(framed > marked + 40, qPrintable(QStringLiteral("%1 -> %2").arg(marked).arg(framed)));
+
+    // Other months name no marked days.
+    lunar.setCurrentPage(2023, 5);
+    QCOMPARE(lunar.accessibleName(), QStringLiteral("2023年5月"));
+    lunar.setMarkedDays({}, QString());
+    lunar.setChosenDay(std::nullopt);
+    QCOMPARE(markPixels(render(lunar)), 0);
 }
 
 QTEST_MAIN(TestLunarCalendar)

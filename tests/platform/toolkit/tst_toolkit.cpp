@@ -7,6 +7,7 @@
 #include "font_dialog.h"
 #include "font_dialog_driver.h"
 #include "gui_support.h"
+#include "message_boxes.h"
 #include "picture_button.h"
 #include "toolbar_pictures.h"
 
@@ -16,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -75,6 +77,8 @@ class TestToolkit : public QObject {
   private slots:
     void cleanup();
 
+    void messageBoxAnswers_data();
+    void messageBoxAnswers();
     void fatalErrorText_data();
     void fatalErrorText();
 
@@ -119,6 +123,69 @@ void TestToolkit::cleanup() {
         }
     }
     QTest::qWait(0);
+}
+
+void TestToolkit::messageBoxAnswers_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QString>("press"); // a button's caption, or a key
+    QTest::addColumn<int>("answer");
+
+    const QStringList ok{QStringLiteral("确定")};
+    const QStringList okCancel{QStringLiteral("确定"), QStringLiteral("取消")};
+    const QStringList yesNoCancel{QStringLiteral("是"), QStringLiteral("否"),
+                                  QStringLiteral("取消")};
+    using B = MessageBoxes;
+    QTest::newRow("OK") << int(B::Ok) << ok << QStringLiteral("确定") << int(B::AnsweredOk);
+    QTest::newRow("OK, Esc") << int(B::Ok) << ok << QStringLiteral("Esc") << int(B::AnsweredOk);
+    QTest::newRow("取消") << int(B::OkCancel) << okCancel << QStringLiteral("取消")
+                          << int(B::AnsweredCancel);
+    QTest::newRow("OK of two, Enter")
+        << int(B::OkCancel) << okCancel << QStringLiteral("Enter") << int(B::AnsweredOk);
+    QTest::newRow("是") << int(B::YesNoCancel) << yesNoCancel << QStringLiteral("是")
+                        << int(B::AnsweredYes);
+    QTest::newRow("否") << int(B::YesNoCancel) << yesNoCancel << QStringLiteral("否")
+                        << int(B::AnsweredNo);
+    QTest::newRow("取消 of three")
+        << int(B::YesNoCancel) << yesNoCancel << QStringLiteral("取消") << int(B::AnsweredCancel);
+    QTest::newRow("Esc of three") << int(B::YesNoCancel) << yesNoCancel << QStringLiteral("Esc")
+                                  << int(B::AnsweredCancel);
+    // Enter takes 否, which loses nothing.
+    QTest::newRow("Enter of three")
+        << int(B::YesNoCancel) << yesNoCancel << QStringLiteral("Enter") << int(B::AnsweredNo);
+}
+
+void TestToolkit::messageBoxAnswers() {
+    QFETCH(int, buttons);
+    QFETCH(QStringList, captions);
+    QFETCH(QString, press);
+    QFETCH(int, answer);
+
+    QStringList seen;
+    QString title;
+    whenReady([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+              [&] {
+                  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                  title = box->windowTitle();
+                  const QList<QAbstractButton*> shown = box->buttons();
+                  QAbstractButton* pressed = nullptr;
+                  for (QAbstractButton* button : shown) {
+                      seen << button->text();
+                      pressed = button->text() == press ? button : pressed;
+                  }
+                  if (pressed) {
+                      pressed->click();
+                  } else {
+                      QTest::keyClick(box, press == QLatin1String("Esc") ? Qt::Key_Escape
+                                                                         : Qt::Key_Return);
+                  }
+              });
+    QtMessageBoxes boxes;
+    QCOMPARE(boxes.show(gbk("要这样吗？"), MessageBoxes::Buttons(buttons)), answer);
+    QCOMPARE(title, QStringLiteral("信息："));
+    seen.sort();
+    captions.sort();
+    QCOMPARE(seen, captions);
 }
 
 void TestToolkit::fatalErrorText_data() {
