@@ -189,6 +189,15 @@ bool Application::showInEditor(const DiaryEntry& entry) {
     return true;
 }
 
+bool Application::openInEditor(const DiaryEntry& entry, RecordKey key) {
+    if (!main_) {
+        return false;
+    }
+    Q_UNUSED(key);
+    main_->setEntry(entry);
+    return true;
+}
+
 std::optional<QRect> Application::mainWindowFrame() const {
     if (!main_) {
         return std::nullopt;

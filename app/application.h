@@ -51,6 +51,7 @@ class Application final : public QObject, public WindowHost {
 
     std::optional<DiaryEntry> editorEntry() const override;
     bool showInEditor(const DiaryEntry& entry) override;
+    bool openInEditor(const DiaryEntry& entry, RecordKey key) override;
     std::optional<QRect> mainWindowFrame() const override;
 
     void prepareMainWindow() override;

@@ -1,33 +1,63 @@
 #include "past_entries_window.h"
 
-#include "diary_store.h"
 #include "greeting_label.h"
 #include "greetings.h"
 #include "lunar_calendar.h"
+#include "past_entries_model.h"
 #include "shortcuts.h"
 #include "widgets.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
-#include <QListWidget>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace wendlow {
 
 PastEntriesWindow::PastEntriesWindow(Services services)
-    : FixedWindow(QStringLiteral("窗口_往事登记"), QStringLiteral("往事登记"), QSize(372, 426)),
+    : FixedWindow(QStringLiteral("窗口_往事登记"), QStringLiteral("往事登记"), QSize(372, 454)),
       services_(std::move(services)) {
-    place(new LunarCalendar(this), QStringLiteral("农历月历1"), 0, 0, 365, 262);
+    calendar_ = place(new LunarCalendar(this), QStringLiteral("农历月历1"), 0, 0, 365, 262);
+    // The second click of a double click on a day would take back what the first one did.
+    auto lastClick = std::make_shared<std::pair<QDate, QElapsedTimer>>();
+    connect(calendar_, &QCalendarWidget::clicked, this, [this, lastClick](QDate day) {
+        if (lastClick->first == day && lastClick->second.isValid() &&
+            lastClick->second.elapsed() < QApplication::doubleClickInterval()) {
+            return;
+        }
+        *lastClick = {day, {}};
+        lastClick->second.start();
+        dayClicked(day);
+    });
     greetingLabel_ = place(new GreetingLabel(QStringLiteral("标签"), this), QStringLiteral("标签1"),
                            2, 264, 360, 24);
-    list_ = place(new QListWidget(this), QStringLiteral("列表框1"), 0, 288, 366, 110);
+
+    list_ = place(new QListView(this), QStringLiteral("列表框1"), 0, 288, 366, 110);
+    model_ = new PastEntriesModel(list_);
+    list_->setModel(model_);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Every line is one title of the same height; measuring each of thousands is wasted work.
+    // Every line is one title of the same height: only the lines in sight are asked for.
     list_->setUniformItemSizes(true);
     list_->setContextMenuPolicy(Qt::PreventContextMenu);
     // A right press must not move the selection: the menu acts on the line selected before.
     list_->viewport()->installEventFilter(this);
+    connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        chooseLine(index.row());
+        openPastEntry();
+    });
+
+    searchBox_ = place(new QLineEdit(this), QStringLiteral("Text_查找"), 0, 400, 366, 24);
+    searchBox_->setPlaceholderText(QStringLiteral("查找日记"));
+    searchBox_->setAccessibleName(QStringLiteral("查找日记"));
+    searchBox_->setClearButtonEnabled(true);
+    connect(searchBox_, &QLineEdit::textChanged, this, &PastEntriesWindow::searchChanged);
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("右键菜单"));
@@ -47,19 +77,87 @@ void PastEntriesWindow::created() {
 }
 
 void PastEntriesWindow::refreshPastEntries() {
-    // One pass over the file gives both the count and the titles.
+    // One look at the file gives the count, the keys and the days; titles come when shown.
     listedBook_ = services_.state.bookName;
-    const std::vector<Text> titles = DiaryStore(services_.data).listEntryTitles(listedBook_);
-    services_.state.entryCountText = Text::number(static_cast<qulonglong>(titles.size()));
+    listing_ = DiaryStore(services_.data).listEntries(listedBook_).value_or(EntryListing{});
+    services_.state.entryCountText = Text::number(static_cast<qulonglong>(listing_.keys.size()));
     pastEntriesGreeting();
     placeBesideMainWindow();
-    list_->clear();
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(titles.size()));
-    for (const Text& title : titles) {
-        lines.push_back(toUnicode(title));
+    std::vector<QDate> days;
+    days.reserve(listing_.days.size());
+    for (const EntryListing::Day& day : listing_.days) {
+        days.push_back(day.day);
     }
-    list_->addItems(lines);
+    calendar_->setMarkedDays(std::move(days), QStringLiteral("有日记的日子"));
+    showMatchingEntries(true);
+}
+
+void PastEntriesWindow::showMatchingEntries(bool titlesChanged) {
+    std::optional<RecordKey> selected;
+    const QModelIndexList selection = list_->selectionModel()->selectedIndexes();
+    if (!selection.isEmpty()) {
+        selected = model_->keyAt(selection.first().row());
+    }
+
+    std::vector<RecordKey> keys;
+    const QString search = searchBox_->text();
+    if (search.isEmpty()) {
+        keys = listing_.keys;
+    } else {
+        keys = DiaryStore(services_.data)
+                   .findEntries(listedBook_, fromUnicode(search))
+                   .value_or(std::vector<RecordKey>{});
+    }
+    if (chosenDay_) {
+        // Both lists stand in book order, the order of their keys.
+        std::vector<RecordKey> onDay;
+        for (const EntryListing::Day& day : listing_.days) {
+            if (day.day == *chosenDay_) {
+                onDay.push_back(day.key);
+            }
+        }
+        std::vector<RecordKey> both;
+        std::set_intersection(keys.begin(), keys.end(), onDay.begin(), onDay.end(),
+                              std::back_inserter(both));
+        keys = std::move(both);
+    }
+
+    if (titlesChanged) {
+        model_->showEntries(std::move(keys), [data = services_.data, book = listedBook_](
+                                                 std::span<const RecordKey> wanted) {
+            return DiaryStore(data).readTitles(book, wanted);
+        });
+    } else {
+        model_->showEntries(std::move(keys));
+    }
+    if (selected) {
+        const int row = model_->rowOf(*selected);
+        if (row >= 0) {
+            list_->selectionModel()->setCurrentIndex(model_->index(row),
+                                                     QItemSelectionModel::ClearAndSelect);
+        }
+    }
+}
+
+void PastEntriesWindow::searchChanged(const QString& text) {
+    // An emptied box shows every entry again, whatever day was chosen.
+    if (text.isEmpty() && chosenDay_) {
+        chosenDay_.reset();
+        calendar_->setChosenDay(std::nullopt);
+    }
+    showMatchingEntries(false);
+}
+
+void PastEntriesWindow::dayClicked(QDate day) {
+    if (chosenDay_ == day) {
+        chosenDay_.reset();
+    } else if (calendar_->isMarked(day)) {
+        chosenDay_ = day;
+    } else {
+        return;
+    }
+    calendar_->setChosenDay(chosenDay_);
+    showMatchingEntries(false);
 }
 
 void PastEntriesWindow::pastEntriesGreeting() {
@@ -88,12 +186,22 @@ bool PastEntriesWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PastEntriesWindow::rightClicked(const QPoint& globalPos) {
-    const int selected = list_->currentRow();
-    if (selected < 0 || list_->selectedItems().isEmpty()) {
+    const QModelIndexList selection = list_->selectionModel()->selectedIndexes();
+    if (selection.isEmpty()) {
         return;
     }
-    services_.state.selectedEntryIndex = selected;
+    chooseLine(selection.first().row());
     menu_->popup(globalPos);
+}
+
+void PastEntriesWindow::chooseLine(int row) {
+    services_.state.selectedEntryIndex = row;
+    chosenEntry_ = model_->keyAt(row);
+}
+
+void PastEntriesWindow::entryGone() {
+    services_.boxes.show(gbk("这篇日记已经不在日记本里了。"), MessageBoxes::Ok);
+    refreshPastEntries();
 }
 
 void PastEntriesWindow::openPastEntry() {
@@ -102,14 +210,22 @@ void PastEntriesWindow::openPastEntry() {
         refreshPastEntries();
         return;
     }
-    const std::optional<DiaryEntry> entry =
-        DiaryStore(services_.data)
-            .readEntry(services_.state.bookName, services_.state.selectedEntryIndex);
-    if (!entry) {
+    if (!chosenEntry_) {
+        return;
+    }
+    const KeyedEntry read = DiaryStore(services_.data).readEntry(listedBook_, *chosenEntry_);
+    switch (read.outcome) {
+    case EntryOutcome::Done:
+        services_.host.openInEditor(read.entry, *chosenEntry_);
+        return;
+    case EntryOutcome::Gone:
+        entryGone();
+        return;
+    case EntryOutcome::Unavailable:
+    case EntryOutcome::Failed:
         services_.boxes.show(gbk("这本日记本打不开，日记没有读出来。"), MessageBoxes::Ok);
         return;
     }
-    services_.host.showInEditor(*entry);
 }
 
 void PastEntriesWindow::deletePastEntry() {
@@ -117,8 +233,22 @@ void PastEntriesWindow::deletePastEntry() {
         refreshPastEntries();
         return;
     }
-    DiaryStore(services_.data)
-        .deleteEntry(services_.state.bookName, services_.state.selectedEntryIndex);
+    if (!chosenEntry_) {
+        return;
+    }
+    switch (DiaryStore(services_.data).deleteEntry(listedBook_, *chosenEntry_)) {
+    case EntryOutcome::Done:
+        break;
+    case EntryOutcome::Gone:
+        entryGone();
+        return;
+    case EntryOutcome::Unavailable:
+        services_.boxes.show(gbk("这本日记本打不开，日记没有删掉。"), MessageBoxes::Ok);
+        break;
+    case EntryOutcome::Failed:
+        services_.boxes.show(gbk("对不起！这篇日记没有删掉。"), MessageBoxes::Ok);
+        break;
+    }
     refreshPastEntries();
 }
 

@@ -1,20 +1,26 @@
 #pragma once
 
+#include "diary_store.h"
 #include "fixed_window.h"
 #include "services.h"
 
-#include <vector>
+#include <optional>
 
-class QListWidget;
+class QLineEdit;
+class QListView;
 class QMenu;
 
 namespace wendlow {
 
 class GreetingLabel;
+class LunarCalendar;
+class PastEntriesModel;
 
-// Beside the main window: a lunar month calendar, a greeting that counts the entries, and the
-// titles of the current book's entries. A right click on a selected title offers "打开" (load it
-// into the editor) and "删除" (delete it at once).
+// Beside the main window: a lunar month calendar that marks the days with entries, a greeting
+// that counts the entries, the titles of the current book's entries and a search box below
+// them. A right click on a selected title offers "打开" (load it into the editor) and "删除"
+// (delete it at once); a double click opens it. The lines are keyed by entry, so whatever the
+// list shows, an action reaches exactly the entry on the chosen line, or says that it is gone.
 class PastEntriesWindow final : public FixedWindow {
     Q_OBJECT
   public:
@@ -22,17 +28,25 @@ class PastEntriesWindow final : public FixedWindow {
 
     void created() override;
 
-    // Counts the entries, greets, moves beside the main window and lists the titles anew.
+    // Counts the entries, greets, moves beside the main window and lists the entries anew,
+    // keeping the search, the chosen day and, while it is still listed, the selected entry.
     void refreshPastEntries();
     void pastEntriesGreeting();
+    // Act on the entry of the line chosen last (by a right click or a double click).
     void openPastEntry();
     void deletePastEntry();
 
     // What a right click on the list does: nothing without a selection, otherwise it notes the
     // selected line and pops the menu up at `globalPos`.
     void rightClicked(const QPoint& globalPos);
+    // A click on a day of the calendar: a day with entries narrows the list to them, the same
+    // day again widens it; other days change nothing.
+    void dayClicked(QDate day);
 
-    QListWidget* list() const { return list_; }
+    QListView* list() const { return list_; }
+    PastEntriesModel* model() const { return model_; }
+    QLineEdit* searchBox() const { return searchBox_; }
+    LunarCalendar* calendar() const { return calendar_; }
     QMenu* menu() const { return menu_; }
     // The book the list was filled from.
     const Text& listedBook() const { return listedBook_; }
@@ -42,12 +56,25 @@ class PastEntriesWindow final : public FixedWindow {
 
   private:
     void placeBesideMainWindow();
+    void searchChanged(const QString& text);
+    // Shows the entries that the search text and the chosen day let through, keeping the
+    // selected entry selected while it is listed.
+    void showMatchingEntries(bool titlesChanged);
+    void chooseLine(int row);
+    // Tells that the chosen entry is no longer in the book, and lists the book as it is now.
+    void entryGone();
 
     Services services_;
+    LunarCalendar* calendar_ = nullptr;
     GreetingLabel* greetingLabel_ = nullptr;
-    QListWidget* list_ = nullptr;
+    QListView* list_ = nullptr;
+    PastEntriesModel* model_ = nullptr;
+    QLineEdit* searchBox_ = nullptr;
     QMenu* menu_ = nullptr;
     Text listedBook_;
+    EntryListing listing_;
+    std::optional<QDate> chosenDay_;
+    std::optional<RecordKey> chosenEntry_;
 };
 
 } // namespace wendlow

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diary_entry.h"
+#include "record_fields.h"
 
 #include <QRect>
 
@@ -32,6 +33,9 @@ class WindowHost {
     // entry, and showing one does nothing and answers false.
     virtual std::optional<DiaryEntry> editorEntry() const = 0;
     virtual bool showInEditor(const DiaryEntry& entry) = 0;
+    // Shows an entry of the current book, named by its key, in the editor, which then offers to
+    // save it back in its place.
+    virtual bool openInEditor(const DiaryEntry& entry, RecordKey key) = 0;
     // The main window's outer frame on the screen, for placing windows beside it.
     virtual std::optional<QRect> mainWindowFrame() const = 0;
 

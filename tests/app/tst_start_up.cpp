@@ -90,7 +90,7 @@ void TestStartUp::firstStartInAnEmptyDirectory() {
     QVERIFY(!past->isModal());
     const QRect outer = fx.main().frameGeometry();
     QCOMPARE(past->pos(), QPoint(outer.left() + outer.width() + 11, outer.top()));
-    QCOMPARE(past->list()->count(), 0);
+    QCOMPARE(past->model()->rowCount(), 0);
 }
 
 void TestStartUp::zeroHolidayDaysShowAsOne() {

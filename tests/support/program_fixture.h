@@ -10,7 +10,9 @@
 #include "test_support.h"
 #include "toolkit_seams.h"
 
-#include <QListWidget>
+#include "past_entries_model.h"
+
+#include <QListView>
 
 #include <memory>
 #include <optional>
@@ -152,8 +154,9 @@ class ProgramFixture {
 // The titles a past-entries window lists, top to bottom.
 inline QStringList listedTitles(const PastEntriesWindow* window) {
     QStringList result;
-    for (int i = 0; i < window->list()->count(); ++i) {
-        result << window->list()->item(i)->text();
+    const PastEntriesModel* model = window->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        result << model->data(model->index(i)).toString();
     }
     return result;
 }

@@ -550,9 +550,7 @@ void TestMainWindow::pastEntriesButtonLoadsModallyWhenClosed() {
         [app, seen] {
             PastEntriesWindow* w = app->pastEntriesWindow();
             seen->modal = w->isModal();
-            for (int i = 0; i < w->list()->count(); ++i) {
-                seen->lines << w->list()->item(i)->text();
-            }
+            seen->lines = listedTitles(w);
             seen->pos = w->pos();
             w->close();
         });

@@ -454,13 +454,13 @@ void TestNewBook::pastEntriesFollowTheNewBook() {
     f.app().refreshPastEntries();
     PastEntriesWindow* past = f.app().pastEntriesWindow();
     QVERIFY(past && past->isVisible());
-    QCOMPARE(past->list()->count(), 2);
+    QCOMPARE(past->model()->rowCount(), 2);
 
     QVERIFY(createBook(f, QStringLiteral("寒假"), QStringLiteral("小明")).closed);
     QCOMPARE(f.state().bookName, gbk("寒假"));
     QCOMPARE(f.app().pastEntriesWindow(), past);
     QCOMPARE(past->listedBook(), gbk("寒假"));
-    QCOMPARE(past->list()->count(), 0);
+    QCOMPARE(past->model()->rowCount(), 0);
     QCOMPARE(f.state().entryCountText, Text("0"));
 }
 

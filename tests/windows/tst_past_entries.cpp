@@ -5,11 +5,12 @@
 #include "past_entries_window.h"
 #include "program_fixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -37,7 +38,26 @@ QString greeting(const PastEntriesWindow* window) {
 }
 
 QPoint rowCentre(const PastEntriesWindow* window, int row) {
-    return window->list()->visualItemRect(window->list()->item(row)).center();
+    return window->list()->visualRect(window->model()->index(row)).center();
+}
+
+int currentRow(const PastEntriesWindow* window) {
+    return window->list()->currentIndex().row();
+}
+
+// A double click as the mouse gives it: a click, then the second press.
+void doubleClick(QWidget* widget, const QPoint& at) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+}
+
+QStringList selectedTitles(const PastEntriesWindow* window) {
+    QStringList titles;
+    const QModelIndexList selected = window->list()->selectionModel()->selectedIndexes();
+    for (const QModelIndex& index : selected) {
+        titles << index.data().toString();
+    }
+    return titles;
 }
 
 void leftClickRow(PastEntriesWindow* window, int row) {
@@ -91,6 +111,72 @@ QPushButton* button5(ProgramFixture& f) {
     return f.main().findChild<QPushButton*>(QStringLiteral("按钮5"));
 }
 
+// An entry as the user wrote it: title, content and the date text.
+struct Written {
+    const char* title;
+    const char* content;
+    const char* date;
+};
+
+DiaryEntry entryOf(const Written& w) {
+    return {gbk(w.title), gbk(w.date), gbk("开心"), gbk("晴朗"), gbk(w.content)};
+}
+
+// A holiday of four entries: two on 14 February 2010, one on the 15th, one whose date text
+// names no day.
+const std::vector<Written>& holiday() {
+    static const std::vector<Written> entries = {
+        {"堆雪人", "早上下雪了，我们堆了一个雪人。", "2010年2月14日9时5分"},
+        {"Skating Day", "Went skating with Tom.", "2010年2月14日15时"},
+        {"吃西瓜", "冬天吃西瓜真冷。", "2010年2月15日"},
+        {"看书", "读了《西游记》。", "明天"},
+    };
+    return entries;
+}
+
+// Starts the program on a default book that holds these entries.
+bool startWith(ProgramFixture& f, const std::vector<Written>& entries) {
+    DiaryStore store(f.context());
+    if (!store.createBookFiles(defaultBook().name)) {
+        return false;
+    }
+    for (const Written& w : entries) {
+        if (!store.appendEntry(defaultBook().name, entryOf(w))) {
+            return false;
+        }
+    }
+    return f.start() && f.pastEntries();
+}
+
+// Types into the search box key by key, over whatever it held.
+void search(PastEntriesWindow* window, const QString& text) {
+    retype(window->searchBox(), text);
+}
+
+void pressSave(ProgramFixture& f) {
+    auto* save = f.main().findChild<QWidget*>(QStringLiteral("保存文件"));
+    QVERIFY(save);
+    QTest::mouseClick(save, Qt::LeftButton);
+}
+
+// The centre of the cell of a day of the month the calendar shows, in its view's coordinates.
+// Row 0 holds the weekday names. A small day number shows once more among the next month's
+// first days at the bottom, a large one among the last month's at the top.
+std::optional<QPoint> dayCell(LunarCalendar* calendar, int day) {
+    auto* view = calendar->findChild<QAbstractItemView*>();
+    const QAbstractItemModel* model = view->model();
+    std::optional<QPoint> found;
+    for (int row = 1; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            if (index.data().toString() == QString::number(day) && (!found || day >= 15)) {
+                found = view->visualRect(index).center();
+            }
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 class TestPastEntries : public QObject {
@@ -106,10 +192,21 @@ class TestPastEntries : public QObject {
     void listOfAnotherBookNeverActs_data();
     void listOfAnotherBookNeverActs();
     void openWhenTheFileCannotBeOpened();
-    void positionBeyondTheEnd_data();
-    void positionBeyondTheEnd();
+    void staleLinesNeverReachAnotherEntry_data();
+    void staleLinesNeverReachAnotherEntry();
     void pastEntriesButton();
     void noGreetingAtSix();
+
+    void searchBoxBelowTheList();
+    void searchFiltersTheList_data();
+    void searchFiltersTheList();
+    void filteredListActsOnTheChosenEntry_data();
+    void filteredListActsOnTheChosenEntry();
+    void doubleClickOpensTheEntry();
+    void refreshKeepsTheSearchAndTheSelection();
+
+    void calendarMarksTheDaysWithEntries();
+    void clickingADayFiltersTheList();
 };
 
 void TestPastEntries::emptyBookHasNoMenu() {
@@ -150,12 +247,11 @@ void TestPastEntries::rightClickActsOnTheSelectedLine() {
     const DiaryEntry editor = f.main().entry();
 
     leftClickRow(window, 1);
-    QCOMPARE(window->list()->currentRow(), 1);
+    QCOMPARE(currentRow(window), 1);
     rightPressRow(window, 2);
     QVERIFY(window->menu()->isVisible());
-    QCOMPARE(window->list()->currentRow(), 1);
-    QCOMPARE(window->list()->selectedItems().size(), 1);
-    QCOMPARE(window->list()->selectedItems().first()->text(), QStringLiteral("B"));
+    QCOMPARE(currentRow(window), 1);
+    QCOMPARE(selectedTitles(window), stringList({"B"}));
     QCOMPARE(f.state().selectedEntryIndex, 1);
 
     QVERIFY(choose(window, QStringLiteral("删除")));
@@ -170,8 +266,8 @@ void TestPastEntries::rightClickActsOnTheSelectedLine() {
     leftClickRow(window, 0);
     QTest::mouseClick(window->list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       rowCentre(window, 0));
-    QCOMPARE(window->list()->currentRow(), 0);
-    QVERIFY(window->list()->selectedItems().isEmpty());
+    QCOMPARE(currentRow(window), 0);
+    QVERIFY(selectedTitles(window).isEmpty());
     f.state().selectedEntryIndex = 9;
     rightPressRow(window, 0);
     QVERIFY(!window->menu()->isVisible());
@@ -316,38 +412,6 @@ void TestPastEntries::openWhenTheFileCannotBeOpened() {
     QVERIFY(f.fatal.calls.empty());
 }
 
-void TestPastEntries::positionBeyondTheEnd_data() {
-    menuItems();
-}
-
-void TestPastEntries::positionBeyondTheEnd() {
-    QFETCH(QString, item);
-    ProgramFixture f;
-    QVERIFY(f.start({.entries = {"A", "B", "C"}}));
-    PastEntriesWindow* window = f.pastEntries();
-    QVERIFY(window);
-    f.main().titleEdit()->setText(QStringLiteral("正在写"));
-    const DiaryEntry editor = f.main().entry();
-
-    leftClickRow(window, 2);
-    rightPressRow(window, 2);
-    QCOMPARE(f.state().selectedEntryIndex, 2);
-    QVERIFY(DiaryStore(f.context()).deleteEntry(defaultBook().name, 2));
-    QVERIFY(choose(window, item));
-
-    QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "B"}));
-    if (item == QStringLiteral("打开")) {
-        QCOMPARE(f.main().entry(), DiaryEntry());
-        QCOMPARE(listedTitles(window), stringList({"A", "B", "C"}));
-    } else {
-        QCOMPARE(f.main().entry(), editor);
-        QCOMPARE(listedTitles(window), stringList({"A", "B"}));
-        QCOMPARE(f.state().entryCountText, Text("2"));
-    }
-    QVERIFY(f.boxes.shown.empty());
-    QVERIFY(f.fatal.calls.empty());
-}
-
 void TestPastEntries::pastEntriesButton() {
     ProgramFixture f;
     QVERIFY(f.start({.entries = {"A"}}));
@@ -425,6 +489,236 @@ void TestPastEntries::noGreetingAtSix() {
         });
     QTest::mouseClick(button5(f), Qt::LeftButton);
     QCOMPARE(seen, QStringLiteral("标签"));
+}
+
+// Another session of the data layer changes the book while the menu is open on a line.
+void TestPastEntries::staleLinesNeverReachAnotherEntry_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("removedElsewhere"); // book position; the chosen line shows 1
+    for (const char* item : {"打开", "删除"}) {
+        QTest::addRow("%s, an earlier entry went", item) << QString::fromUtf8(item) << 0;
+        QTest::addRow("%s, the chosen entry went", item) << QString::fromUtf8(item) << 1;
+    }
+}
+
+void TestPastEntries::staleLinesNeverReachAnotherEntry() {
+    QFETCH(QString, item);
+    QFETCH(int, removedElsewhere);
+    ProgramFixture f;
+    QVERIFY(f.start({.entries = {"A", "B", "C"}}));
+    PastEntriesWindow* window = f.pastEntries();
+    QVERIFY(window);
+    f.main().titleEdit()->setText(QStringLiteral("正在写"));
+    const DiaryEntry editor = f.main().entry();
+
+    leftClickRow(window, 1);
+    rightPressRow(window, 1);
+    QVERIFY(DiaryStore(f.context()).deleteEntry(defaultBook().name, removedElsewhere));
+    QVERIFY(choose(window, item));
+
+    const bool chosenWent = removedElsewhere == 1;
+    if (chosenWent) {
+        // Said so, nothing else touched, and the list shows the book as it is.
+        QCOMPARE(f.boxes.shown, std::vector<Text>{gbk("这篇日记已经不在日记本里了。")});
+        QCOMPARE(f.main().entry(), editor);
+        QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "C"}));
+        QCOMPARE(listedTitles(window), stringList({"A", "C"}));
+    } else if (item == QStringLiteral("打开")) {
+        QVERIFY(f.boxes.shown.empty());
+        QCOMPARE(f.main().titleEdit()->text(), QStringLiteral("B"));
+    } else {
+        QVERIFY(f.boxes.shown.empty());
+        QCOMPARE(f.storedTitles(defaultBook().name), stringList({"C"}));
+        QCOMPARE(listedTitles(window), stringList({"C"}));
+        QCOMPARE(f.state().entryCountText, Text("1"));
+    }
+    QVERIFY(f.fatal.calls.empty());
+}
+
+void TestPastEntries::searchBoxBelowTheList() {
+    ProgramFixture f;
+    QVERIFY(f.start({.entries = {"A"}}));
+    PastEntriesWindow* window = f.pastEntries();
+    QLineEdit* box = window->findChild<QLineEdit*>(QStringLiteral("Text_查找"));
+    QVERIFY(box);
+    QCOMPARE(box, window->searchBox());
+    QVERIFY(box->isVisible() && box->isEnabled());
+    QVERIFY(box->text().isEmpty());
+    QCOMPARE(box->placeholderText(), QStringLiteral("查找日记"));
+    QCOMPARE(box->accessibleName(), QStringLiteral("查找日记"));
+    // Below the list, inside the window, which grew to hold it.
+    QVERIFY(box->geometry().top() >= window->list()->geometry().bottom());
+    QVERIFY(window->rect().contains(box->geometry()));
+    QCOMPARE(window->list()->geometry(), QRect(0, 288, 366, 110));
+}
+
+void TestPastEntries::searchFiltersTheList_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("a word of the content") << QStringLiteral("雪人") << stringList({"堆雪人"});
+    QTest::newRow("part of a title, other case")
+        << QStringLiteral("skat") << stringList({"Skating Day"});
+    QTest::newRow("content, other case") << QStringLiteral("TOM") << stringList({"Skating Day"});
+    QTest::newRow("one character, in book order")
+        << QStringLiteral("西") << stringList({"吃西瓜", "看书"});
+    QTest::newRow("title and content") << QStringLiteral("西瓜") << stringList({"吃西瓜"});
+    QTest::newRow("nothing") << QStringLiteral("放风筝") << QStringList();
+}
+
+void TestPastEntries::searchFiltersTheList() {
+    QFETCH(QString, query);
+    QFETCH(QStringList, found);
+    ProgramFixture f;
+    QVERIFY(startWith(f, holiday()));
+    PastEntriesWindow* window = f.pastEntries();
+    const QStringList all = stringList({"堆雪人", "Skating Day", "吃西瓜", "看书"});
+    QCOMPARE(listedTitles(window), all);
+
+    search(window, query);
+    QCOMPARE(listedTitles(window), found);
+    // The greeting still counts the whole book.
+    QCOMPARE(f.state().entryCountText, Text("4"));
+    QVERIFY(greeting(window).endsWith(QStringLiteral("写了4篇日记啦！")));
+
+    search(window, QString());
+    QCOMPARE(listedTitles(window), all);
+    QVERIFY(f.boxes.shown.empty());
+    QVERIFY(f.fatal.calls.empty());
+}
+
+void TestPastEntries::filteredListActsOnTheChosenEntry_data() {
+    menuItems();
+}
+
+void TestPastEntries::filteredListActsOnTheChosenEntry() {
+    QFETCH(QString, item);
+    ProgramFixture f;
+    QVERIFY(startWith(f, holiday()));
+    PastEntriesWindow* window = f.pastEntries();
+    search(window, QStringLiteral("西"));
+    QCOMPARE(listedTitles(window), stringList({"吃西瓜", "看书"}));
+
+    // The second line shows the fourth entry of the book.
+    QVERIFY(chooseOnRow(window, 1, item));
+    QCOMPARE(f.state().selectedEntryIndex, 1);
+    if (item == QStringLiteral("打开")) {
+        QCOMPARE(f.main().entry(), entryOf(holiday()[3]));
+        QCOMPARE(f.storedTitles(defaultBook().name).size(), 4);
+    } else {
+        QCOMPARE(f.storedTitles(defaultBook().name),
+                 stringList({"堆雪人", "Skating Day", "吃西瓜"}));
+        QCOMPARE(window->searchBox()->text(), QStringLiteral("西"));
+        QCOMPARE(listedTitles(window), stringList({"吃西瓜"}));
+        QCOMPARE(f.state().entryCountText, Text("3"));
+    }
+    QVERIFY(f.boxes.shown.empty());
+}
+
+void TestPastEntries::doubleClickOpensTheEntry() {
+    ProgramFixture f;
+    QVERIFY(startWith(f, holiday()));
+    PastEntriesWindow* window = f.pastEntries();
+    search(window, QStringLiteral("skat"));
+    QCOMPARE(listedTitles(window), stringList({"Skating Day"}));
+
+    doubleClick(window->list()->viewport(), rowCentre(window, 0));
+    QCOMPARE(f.main().entry(), entryOf(holiday()[1]));
+    QVERIFY(!window->menu()->isVisible());
+    QCOMPARE(f.storedTitles(defaultBook().name).size(), 4);
+    QVERIFY(f.boxes.shown.empty());
+
+    // A double click beside the lines opens nothing.
+    f.main().titleEdit()->setText(QStringLiteral("正在写"));
+    const DiaryEntry editor = f.main().entry();
+    doubleClick(window->list()->viewport(), QPoint(10, window->list()->viewport()->height() - 5));
+    QCOMPARE(f.main().entry(), editor);
+}
+
+void TestPastEntries::refreshKeepsTheSearchAndTheSelection() {
+    ProgramFixture f;
+    QVERIFY(startWith(f, holiday()));
+    PastEntriesWindow* window = f.pastEntries();
+    search(window, QStringLiteral("西"));
+    leftClickRow(window, 1);
+    QCOMPARE(selectedTitles(window), stringList({"看书"}));
+
+    f.main().titleEdit()->setText(QStringLiteral("西红柿"));
+    pressSave(f);
+    QCOMPARE(listedTitles(window), stringList({"吃西瓜", "看书", "西红柿"}));
+    QCOMPARE(selectedTitles(window), stringList({"看书"}));
+    QCOMPARE(f.state().entryCountText, Text("5"));
+
+    f.main().titleEdit()->setText(QStringLiteral("苹果"));
+    pressSave(f);
+    QCOMPARE(listedTitles(window), stringList({"吃西瓜", "看书", "西红柿"}));
+    QCOMPARE(f.state().entryCountText, Text("6"));
+
+    // The selected entry went: the list keeps its search and selects nothing.
+    QVERIFY(chooseOnRow(window, 1, QStringLiteral("删除")));
+    QCOMPARE(listedTitles(window), stringList({"吃西瓜", "西红柿"}));
+    QVERIFY(selectedTitles(window).isEmpty());
+}
+
+void TestPastEntries::calendarMarksTheDaysWithEntries() {
+    ProgramFixture f;
+    QVERIFY(startWith(f, holiday()));
+    LunarCalendar* calendar = f.pastEntries()->calendar();
+    QCOMPARE(calendar, f.pastEntries()->findChild<LunarCalendar*>(QStringLiteral("农历月历1")));
+    calendar->setCurrentPage(2010, 2);
+    QVERIFY(calendar->isMarked(QDate(2010, 2, 14)));
+    QVERIFY(calendar->isMarked(QDate(2010, 2, 15)));
+    QVERIFY(!calendar->isMarked(QDate(2010, 2, 16)));
+    QCOMPARE(calendar->accessibleName(), QStringLiteral("2010年2月，有日记的日子：14日、15日"));
+    calendar->setCurrentPage(2010, 3);
+    QCOMPARE(calendar->accessibleName(), QStringLiteral("2010年3月"));
+
+    // A new entry marks its day at once.
+    f.main().dateEdit()->setText(QStringLiteral("2010年3月2日8时"));
+    pressSave(f);
+    QVERIFY(calendar->isMarked(QDate(2010, 3, 2)));
+    QCOMPARE(calendar->accessibleName(), QStringLiteral("2010年3月，有日记的日子：2日"));
+}
+
+void TestPastEntries::clickingADayFiltersTheList() {
+    ProgramFixture f;
+    QVERIFY(startWith(f, holiday()));
+    PastEntriesWindow* window = f.pastEntries();
+    LunarCalendar* calendar = window->calendar();
+    calendar->setCurrentPage(2010, 2);
+    const QStringList all = stringList({"堆雪人", "Skating Day", "吃西瓜", "看书"});
+
+    // Clicked with the mouse, on the day's cell.
+    const std::optional<QPoint> cell = dayCell(calendar, 14);
+    QVERIFY(cell);
+    QTest::mouseClick(calendar->findChild<QAbstractItemView*>()->viewport(), Qt::LeftButton, {},
+                      *cell);
+    QCOMPARE(listedTitles(window), stringList({"堆雪人", "Skating Day"}));
+    QCOMPARE(calendar->chosenDay(), std::optional<QDate>(QDate(2010, 2, 14)));
+
+    window->dayClicked(QDate(2010, 2, 15));
+    QCOMPARE(listedTitles(window), stringList({"吃西瓜"}));
+    // A day without entries changes nothing.
+    window->dayClicked(QDate(2010, 2, 16));
+    QCOMPARE(listedTitles(window), stringList({"吃西瓜"}));
+    // The same day again shows all.
+    window->dayClicked(QDate(2010, 2, 15));
+    QCOMPARE(listedTitles(window), all);
+    QCOMPARE(calendar->chosenDay(), std::nullopt);
+
+    // A day and a search together; emptying the box shows all again.
+    window->dayClicked(QDate(2010, 2, 14));
+    search(window, QStringLiteral("雪"));
+    QCOMPARE(listedTitles(window), stringList({"堆雪人"}));
+    search(window, QString());
+    QCOMPARE(listedTitles(window), all);
+    QCOMPARE(calendar->chosenDay(), std::nullopt);
+
+    // Deleting from a day's list keeps the day.
+    window->dayClicked(QDate(2010, 2, 14));
+    QVERIFY(chooseOnRow(window, 0, QStringLiteral("删除")));
+    QCOMPARE(listedTitles(window), stringList({"Skating Day"}));
+    QCOMPARE(f.storedTitles(defaultBook().name), stringList({"Skating Day", "吃西瓜", "看书"}));
+    QVERIFY(f.boxes.shown.empty());
 }
 
 QTEST_MAIN(TestPastEntries)
