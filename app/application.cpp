@@ -128,6 +128,10 @@ void Application::loadCurrentBook() {
     if (!book) {
         return;
     }
+    if (main_ && book->name != state_.bookName) {
+        // An entry opened from another book is no longer one the editor could put back.
+        main_->forgetOpenedEntry();
+    }
     state_.bookName = book->name;
     state_.ownerName = book->owner;
     state_.bookNote = book->note;
@@ -193,8 +197,7 @@ bool Application::openInEditor(const DiaryEntry& entry, RecordKey key) {
     if (!main_) {
         return false;
     }
-    Q_UNUSED(key);
-    main_->setEntry(entry);
+    main_->setOpenedEntry(entry, {state_.bookName, key});
     return true;
 }
 

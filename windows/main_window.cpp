@@ -179,7 +179,13 @@ DiaryEntry MainWindow::entry() const {
             contentToText(contentEdit_->toPlainText())};
 }
 
+void MainWindow::setOpenedEntry(const DiaryEntry& entry, const OpenedEntry& from) {
+    setEntry(entry);
+    opened_ = from;
+}
+
 void MainWindow::setEntry(const DiaryEntry& entry) {
+    opened_.reset();
     setTextFromStart(titleEdit_, toUnicode(entry.title));
     setTextFromStart(dateEdit_, toUnicode(entry.date));
     setTextFromStart(moodCombo_->lineEdit(), toUnicode(entry.mood));
@@ -188,6 +194,7 @@ void MainWindow::setEntry(const DiaryEntry& entry) {
 }
 
 void MainWindow::clearEditor() {
+    opened_.reset();
     titleEdit_->clear();
     setDateToNow();
     contentEdit_->clear();
@@ -234,6 +241,18 @@ void MainWindow::newEntry() {
 }
 
 void MainWindow::saveEntry() {
+    if (opened_ && opened_->book == services_.state.bookName) {
+        const int answer = services_.boxes.show(
+            gbk("这篇日记是从往事登记里打开的。要用现在的内容替换原来那篇吗？"),
+            MessageBoxes::YesNoCancel);
+        if (answer == MessageBoxes::AnsweredYes) {
+            replaceOpenedEntry();
+            return;
+        }
+        if (answer != MessageBoxes::AnsweredNo) {
+            return;
+        }
+    }
     const bool saved = DiaryStore(services_.data).appendEntry(services_.state.bookName, entry());
     if (saved) {
         services_.boxes.show(gbk("恭喜你！写完了一篇日记！"), MessageBoxes::Ok);
@@ -244,6 +263,27 @@ void MainWindow::saveEntry() {
         services_.boxes.show(gbk("对不起！日记无法写入数据库！"), MessageBoxes::Ok);
     }
     clearEditor();
+}
+
+void MainWindow::replaceOpenedEntry() {
+    switch (DiaryStore(services_.data).replaceEntry(opened_->book, opened_->key, entry())) {
+    case EntryOutcome::Done:
+        services_.boxes.show(gbk("原来那篇日记已经换成了现在的内容！"), MessageBoxes::Ok);
+        services_.host.refreshPastEntries();
+        clearEditor();
+        return;
+    case EntryOutcome::Gone:
+        // Never written elsewhere: the editor keeps the entry, and the next save adds it anew.
+        opened_.reset();
+        services_.boxes.show(gbk("原来那篇日记已经不在日记本里了，没有替换。再按一次“保存文件”"
+                                 "就可以把它存成一篇新的日记。"),
+                             MessageBoxes::Ok);
+        return;
+    case EntryOutcome::Unavailable:
+    case EntryOutcome::Failed:
+        services_.boxes.show(gbk("对不起！日记无法写入数据库！"), MessageBoxes::Ok);
+        return;
+    }
 }
 
 void MainWindow::toggle(ColourPicker* picker) {

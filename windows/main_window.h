@@ -4,6 +4,7 @@
 #include "fixed_window.h"
 #include "services.h"
 
+#include <optional>
 #include <span>
 
 class QComboBox;
@@ -16,6 +17,12 @@ namespace wendlow {
 
 class ColourPicker;
 
+// An entry loaded from a book through the past-entries list: the book and the entry's key.
+struct OpenedEntry {
+    Text book;
+    RecordKey key;
+};
+
 // The window in which entries are written: the five entry controls, the toolbar above the
 // content, the greeting line and the music controls. Closing it ends the program.
 class MainWindow final : public FixedWindow {
@@ -27,6 +34,12 @@ class MainWindow final : public FixedWindow {
     DiaryEntry entry() const;
     // Puts an entry into the five controls, in order: title, date, mood, weather, content.
     void setEntry(const DiaryEntry& entry);
+    // Puts an entry opened from the book into the controls and remembers where it came from, so
+    // that "保存文件" can offer to replace it there. Any other entry put in, a cleared editor
+    // and another current book forget it.
+    void setOpenedEntry(const DiaryEntry& entry, const OpenedEntry& from);
+    void forgetOpenedEntry() { opened_.reset(); }
+    const std::optional<OpenedEntry>& openedEntry() const { return opened_; }
     // Empties title and content and sets the date to now; mood and weather stay.
     void clearEditor();
 
@@ -67,6 +80,8 @@ class MainWindow final : public FixedWindow {
 
     void newEntry();
     void saveEntry();
+    // Writes the editor's entry over the entry it was opened from.
+    void replaceOpenedEntry();
     void toggle(ColourPicker* picker);
     void chooseFont();
     void stampDate();
@@ -88,6 +103,7 @@ class MainWindow final : public FixedWindow {
     QColor contentBackground_ = Qt::white;
     QColor contentText_ = Qt::black;
     QFont contentFont_;
+    std::optional<OpenedEntry> opened_;
 };
 
 } // namespace wendlow

@@ -207,6 +207,12 @@ class TestPastEntries : public QObject {
 
     void calendarMarksTheDaysWithEntries();
     void clickingADayFiltersTheList();
+
+    void saveAfterOpeningAsksWhetherToReplace_data();
+    void saveAfterOpeningAsksWhetherToReplace();
+    void replacingAnEntryThatWentMeanwhile();
+    void otherWaysForgetTheOpenedEntry_data();
+    void otherWaysForgetTheOpenedEntry();
 };
 
 void TestPastEntries::emptyBookHasNoMenu() {
@@ -623,6 +629,7 @@ void TestPastEntries::doubleClickOpensTheEntry() {
 
     doubleClick(window->list()->viewport(), rowCentre(window, 0));
     QCOMPARE(f.main().entry(), entryOf(holiday()[1]));
+    QVERIFY(f.main().openedEntry());
     QVERIFY(!window->menu()->isVisible());
     QCOMPARE(f.storedTitles(defaultBook().name).size(), 4);
     QVERIFY(f.boxes.shown.empty());
@@ -719,6 +726,121 @@ void TestPastEntries::clickingADayFiltersTheList() {
     QCOMPARE(listedTitles(window), stringList({"Skating Day"}));
     QCOMPARE(f.storedTitles(defaultBook().name), stringList({"Skating Day", "吃西瓜", "看书"}));
     QVERIFY(f.boxes.shown.empty());
+}
+
+void TestPastEntries::saveAfterOpeningAsksWhetherToReplace_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("outcome"); // the message after the question; none for Cancel
+    QTest::newRow("是: in its place")
+        << int(MessageBoxes::AnsweredYes) << stringList({"A", "B改", "C"})
+        << QStringLiteral("原来那篇日记已经换成了现在的内容！");
+    QTest::newRow("否: a new entry")
+        << int(MessageBoxes::AnsweredNo) << stringList({"A", "B", "C", "B改"})
+        << QStringLiteral("恭喜你！写完了一篇日记！");
+    QTest::newRow("取消: nothing")
+        << int(MessageBoxes::AnsweredCancel) << stringList({"A", "B", "C"}) << QString();
+}
+
+void TestPastEntries::saveAfterOpeningAsksWhetherToReplace() {
+    QFETCH(int, answer);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, outcome);
+    ProgramFixture f;
+    QVERIFY(f.start({.entries = {"A", "B", "C"}}));
+    PastEntriesWindow* window = f.pastEntries();
+    QVERIFY(chooseOnRow(window, 1, QStringLiteral("打开")));
+    f.main().titleEdit()->setText(QStringLiteral("B改"));
+    f.main().contentEdit()->setPlainText(QStringLiteral("改过了"));
+    const DiaryEntry edited = f.main().entry();
+
+    f.boxes.answers = {answer};
+    pressSave(f);
+    QCOMPARE(f.boxes.shown.front(),
+             gbk("这篇日记是从往事登记里打开的。要用现在的内容替换原来那篇吗？"));
+    QCOMPARE(f.boxes.buttonsShown.front(), MessageBoxes::YesNoCancel);
+    QCOMPARE(f.boxes.shown.size(), outcome.isEmpty() ? size_t(1) : size_t(2));
+    if (!outcome.isEmpty()) {
+        QCOMPARE(toUnicode(f.boxes.shown.back()), outcome);
+    }
+    QCOMPARE(f.storedTitles(defaultBook().name), stored);
+    QCOMPARE(listedTitles(window), stored);
+    QCOMPARE(f.state().entryCountText, Text::number(stored.size()));
+    if (answer == MessageBoxes::AnsweredCancel) {
+        QCOMPARE(f.main().entry(), edited);
+        QVERIFY(f.main().openedEntry());
+    } else {
+        QVERIFY(f.main().titleEdit()->text().isEmpty());
+        QVERIFY(!f.main().openedEntry());
+    }
+    if (answer == MessageBoxes::AnsweredYes) {
+        QCOMPARE(DiaryStore(f.context()).readEntry(defaultBook().name, 1),
+                 std::optional<DiaryEntry>(edited));
+    }
+}
+
+void TestPastEntries::replacingAnEntryThatWentMeanwhile() {
+    ProgramFixture f;
+    QVERIFY(f.start({.entries = {"A", "B", "C"}}));
+    PastEntriesWindow* window = f.pastEntries();
+    QVERIFY(chooseOnRow(window, 1, QStringLiteral("打开")));
+    f.main().titleEdit()->setText(QStringLiteral("B改"));
+    const DiaryEntry edited = f.main().entry();
+    QVERIFY(chooseOnRow(window, 1, QStringLiteral("删除")));
+    QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "C"}));
+
+    f.boxes.answers = {MessageBoxes::AnsweredYes};
+    pressSave(f);
+    QCOMPARE(f.boxes.shown.size(), size_t(2));
+    QVERIFY(toUnicode(f.boxes.shown.back()).startsWith(QStringLiteral("原来那篇日记已经不在")));
+    QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "C"}));
+    QCOMPARE(f.main().entry(), edited);
+
+    // Saved again, it is a new entry, without a question.
+    f.boxes.shown.clear();
+    pressSave(f);
+    QCOMPARE(f.boxes.shown, std::vector<Text>{gbk("恭喜你！写完了一篇日记！")});
+    QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "C", "B改"}));
+}
+
+void TestPastEntries::otherWaysForgetTheOpenedEntry_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("新建文件") << QStringLiteral("new");
+    QTest::newRow("a save") << QStringLiteral("save");
+    QTest::newRow("import") << QStringLiteral("import");
+    QTest::newRow("another book") << QStringLiteral("book");
+}
+
+void TestPastEntries::otherWaysForgetTheOpenedEntry() {
+    QFETCH(QString, how);
+    ProgramFixture f;
+    QVERIFY(f.start({.entries = {"A", "B"}}));
+    QVERIFY(addSecondBook(f, {"X"}));
+    QVERIFY(chooseOnRow(f.pastEntries(), 0, QStringLiteral("打开")));
+    QVERIFY(f.main().openedEntry());
+
+    Text book = defaultBook().name;
+    if (how == QLatin1String("new")) {
+        auto* button = f.main().findChild<QWidget*>(QStringLiteral("新建文件"));
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else if (how == QLatin1String("save")) {
+        f.boxes.answers = {MessageBoxes::AnsweredNo};
+        pressSave(f);
+    } else if (how == QLatin1String("import")) {
+        QVERIFY(f.app().showInEditor(entryTitled("导入的")));
+    } else {
+        f.state().bookIndex = 1;
+        f.app().loadCurrentBook();
+        book = secondBook();
+    }
+    QVERIFY(!f.main().openedEntry());
+    const QStringList before = f.storedTitles(book);
+
+    f.boxes.shown.clear();
+    f.main().titleEdit()->setText(QStringLiteral("新的"));
+    pressSave(f);
+    QCOMPARE(f.boxes.shown, std::vector<Text>{gbk("恭喜你！写完了一篇日记！")});
+    QCOMPARE(f.storedTitles(book), before + stringList({"新的"}));
 }
 
 QTEST_MAIN(TestPastEntries)
