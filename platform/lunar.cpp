@@ -106,6 +106,30 @@ std::optional<LunarDay> lunarDayOf(const QDate& date) {
     return fromLibrary(date);
 }
 
+std::optional<LunarDay> LunarDays::of(const QDate& date) {
+    if (!date.isValid()) {
+        return std::nullopt;
+    }
+    const qint64 julian = date.toJulianDay();
+    if (const auto known = known_.find(julian); known != known_.end()) {
+        return known->second;
+    }
+    // Enough for years of browsing; what is forgotten is only worked out again.
+    if (known_.size() > 2000) {
+        known_.clear();
+    }
+    std::optional<LunarDay> day;
+    const auto before = known_.find(julian - 1);
+    if (before != known_.end() && before->second && before->second->day <= 28) {
+        day = before->second;
+        ++day->day;
+    } else {
+        day = lunarDayOf(date);
+    }
+    known_.emplace(julian, day);
+    return day;
+}
+
 QString lunarCellText(const LunarDay& day) {
     static const std::array<const char*, 12> monthNames = {
         "正月", "二月", "三月", "四月", "五月", "六月",

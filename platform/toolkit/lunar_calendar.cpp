@@ -90,7 +90,7 @@ void LunarCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) 
 }
 
 void LunarCalendar::paintLunarCell(QPainter* painter, const QRect& rect, QDate date) const {
-    const std::optional<LunarDay> lunar = lunarDayOf(date);
+    const std::optional<LunarDay> lunar = lunarDays_.of(date);
     if (!lunar) {
         QCalendarWidget::paintCell(painter, rect, date);
         return;

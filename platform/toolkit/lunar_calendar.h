@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lunar.h"
+
 #include <QCalendarWidget>
 
 #include <optional>
@@ -27,12 +29,14 @@ class LunarCalendar final : public QCalendarWidget {
 
   private:
     void paintLunarCell(QPainter* painter, const QRect& rect, QDate date) const;
+
     // The accessible name: the month shown and its marked days.
     void describeMonth();
 
     std::vector<QDate> marked_; // sorted, each day once
     QString meaning_;
     std::optional<QDate> chosen_;
+    mutable LunarDays lunarDays_;
 };
 
 } // namespace wendlow

@@ -35,6 +35,7 @@ class TestLunar : public QObject {
     void cellText_data();
     void cellText();
     void dayNamesAreDistinct();
+    void rememberedDaysAgreeWithTheTables();
 };
 
 void TestLunar::matchesOracle_data() {
@@ -202,6 +203,24 @@ void TestLunar::dayNamesAreDistinct() {
     }
     QCOMPARE(names.size(), 29);
     QVERIFY(!names.contains(lunarCellText(LunarDay{2024, 5, 1, false})));
+}
+
+// Months painted as a calendar does, six weeks from the Monday before the 1st, over years that
+// hold months the tables have a day off (2057, 2060), and days asked out of order.
+void TestLunar::rememberedDaysAgreeWithTheTables() {
+    LunarDays days;
+    for (QDate month(2055, 1, 1); month < QDate(2062, 1, 1); month = month.addMonths(1)) {
+        const QDate first = month.addDays(1 - month.dayOfWeek());
+        for (int i = 0; i < 42; ++i) {
+            const QDate date = first.addDays(i);
+            QCOMPARE(days.of(date), lunarDayOf(date));
+        }
+    }
+    for (const QDate date : {QDate(2060, 4, 30), QDate(2060, 4, 29), QDate(1901, 1, 1),
+                             QDate(2023, 3, 22), QDate(2023, 3, 21), QDate(2023, 3, 23)}) {
+        QCOMPARE(days.of(date), lunarDayOf(date));
+    }
+    QCOMPARE(days.of(QDate()), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestLunar)
