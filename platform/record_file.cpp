@@ -160,7 +160,9 @@ RecordFile::~RecordFile() {
 
 bool RecordFile::begin(const QString& path, OpenStatus* status) {
     path_ = path;
-    db_ = Database::open(path, SQLITE_OPEN_READWRITE);
+    // A connection serves one operation on one thread: SQLite's own locking of each call would
+    // only cost time (a tenth of a search through a book).
+    db_ = Database::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     if (!db_) {
         *status = OpenStatus::NotARecordStore;
         return false;
