@@ -6,7 +6,9 @@
 #include "text_finder.h"
 
 #include <QDir>
+
 #include <QFileInfo>
+#include <algorithm>
 
 namespace wendlow {
 
@@ -107,7 +109,7 @@ bool DiaryStore::deleteEntry(const Text& bookName, int position) {
     return table.commit() && ok;
 }
 
-std::optional<EntryListing> DiaryStore::listEntries(const Text& bookName) {
+std::optional<EntryListing> DiaryStore::listEntries(const Text& bookName, int firstTitles) {
     EntryTable table(context_.fatal, entryFilePath(bookName));
     if (!table) {
         return std::nullopt;
@@ -119,6 +121,13 @@ std::optional<EntryListing> DiaryStore::listEntries(const Text& bookName) {
             listing.days.push_back({listing.keys[static_cast<size_t>(position)], *day});
         }
     });
+    const auto titles =
+        std::min(listing.keys.size(), static_cast<size_t>(std::max(0, firstTitles)));
+    listing.firstTitles.reserve(titles);
+    for (size_t i = 0; i < titles; ++i) {
+        listing.firstTitles.push_back(table.readText(EntryField::Title));
+        table.next();
+    }
     return listing;
 }
 

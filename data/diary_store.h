@@ -25,15 +25,17 @@ struct KeyedEntry {
     DiaryEntry entry; // when Done
 };
 
-// The entries of a book as a list needs them before it shows any title: their keys in book
-// order, and the day each one was written on where its date can be read.
+// The entries of a book as a list needs them before it shows more than its first lines: their
+// keys in book order, the day each one was written on where its date can be read, and the
+// titles of the first entries.
 struct EntryListing {
     struct Day {
         RecordKey key;
         QDate day;
     };
     std::vector<RecordKey> keys;
-    std::vector<Day> days; // in book order; entries whose date cannot be read are left out
+    std::vector<Day> days;         // in book order; entries whose date cannot be read are left out
+    std::vector<Text> firstTitles; // of the first keys, as many as were asked for
 };
 
 // Each book keeps its entries in `<book name>/Diary.edb`. Every operation opens the file, works
@@ -60,7 +62,7 @@ class DiaryStore {
 
     // An entry is also named by its key, which stays with it while others come and go: a list
     // that keys its lines acts on exactly the entry a line shows, or learns that it is gone.
-    std::optional<EntryListing> listEntries(const Text& bookName);
+    std::optional<EntryListing> listEntries(const Text& bookName, int firstTitles = 0);
     // The titles of these entries, in the order given; an empty title for an entry that is gone.
     // Nothing when the file cannot be opened.
     std::optional<std::vector<Text>> readTitles(const Text& bookName,

@@ -9,18 +9,22 @@ namespace {
 // A view asks for the lines it shows, a few dozen; a reader walking every line (a screen reader
 // listing them) is served by blocks that grow with what is known, so a walk of n lines opens
 // the book only about log n times.
-constexpr size_t kFirstBlock = 64;
+constexpr size_t kFirstBlock = PastEntriesModel::kFirstTitles;
 constexpr size_t kLargestBlock = 4096;
 
 } // namespace
 
 PastEntriesModel::PastEntriesModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void PastEntriesModel::showEntries(std::vector<RecordKey> keys, TitleSource titles) {
+void PastEntriesModel::showEntries(std::vector<RecordKey> keys, TitleSource titles,
+                                   std::span<const Text> known) {
     beginResetModel();
     keys_ = std::move(keys);
     source_ = std::move(titles);
     titles_.clear();
+    for (size_t i = 0; i < known.size() && i < keys_.size(); ++i) {
+        titles_[keys_[i].id] = toUnicode(known[i]);
+    }
     fetchFirstTitles();
     endResetModel();
 }

@@ -26,9 +26,14 @@ class PastEntriesModel final : public QAbstractListModel {
 
     explicit PastEntriesModel(QObject* parent);
 
+    // How many titles the lines in sight need first; a listing may bring them along.
+    static constexpr int kFirstTitles = 64;
+
     // Shows these entries, in this order, with titles from `titles`; titles fetched before are
-    // forgotten, since the entries may have changed.
-    void showEntries(std::vector<RecordKey> keys, TitleSource titles);
+    // forgotten, since the entries may have changed. `known` holds the titles of the first
+    // entries where they were read already.
+    void showEntries(std::vector<RecordKey> keys, TitleSource titles,
+                     std::span<const Text> known = {});
     // Shows other entries of the same book; titles fetched before are kept.
     void showEntries(std::vector<RecordKey> keys);
 

@@ -79,7 +79,9 @@ void PastEntriesWindow::created() {
 void PastEntriesWindow::refreshPastEntries() {
     // One look at the file gives the count, the keys and the days; titles come when shown.
     listedBook_ = services_.state.bookName;
-    listing_ = DiaryStore(services_.data).listEntries(listedBook_).value_or(EntryListing{});
+    listing_ = DiaryStore(services_.data)
+                   .listEntries(listedBook_, PastEntriesModel::kFirstTitles)
+                   .value_or(EntryListing{});
     services_.state.entryCountText = Text::number(static_cast<qulonglong>(listing_.keys.size()));
     pastEntriesGreeting();
     placeBesideMainWindow();
@@ -101,6 +103,7 @@ void PastEntriesWindow::showMatchingEntries(bool titlesChanged) {
 
     std::vector<RecordKey> keys;
     const QString search = searchBox_->text();
+    const bool everyEntry = search.isEmpty() && !chosenDay_;
     if (search.isEmpty()) {
         keys = listing_.keys;
     } else {
@@ -123,10 +126,13 @@ void PastEntriesWindow::showMatchingEntries(bool titlesChanged) {
     }
 
     if (titlesChanged) {
-        model_->showEntries(std::move(keys), [data = services_.data, book = listedBook_](
-                                                 std::span<const RecordKey> wanted) {
-            return DiaryStore(data).readTitles(book, wanted);
-        });
+        // The listing brought the titles of the book's first entries along.
+        model_->showEntries(
+            std::move(keys),
+            [data = services_.data, book = listedBook_](std::span<const RecordKey> wanted) {
+                return DiaryStore(data).readTitles(book, wanted);
+            },
+            everyEntry ? std::span<const Text>(listing_.firstTitles) : std::span<const Text>());
     } else {
         model_->showEntries(std::move(keys));
     }

@@ -442,6 +442,7 @@ void TestDiaryStore::listEntriesGivesKeysAndDays() {
                            "2010年2月15日"};
     for (size_t i = 0; i < entries.size(); ++i) {
         entries[i].date = gbk(dates[i]);
+        entries[i].title = Text::number(static_cast<int>(i));
     }
     BookFixture f(entries);
     QVERIFY(f.ok);
@@ -454,6 +455,12 @@ void TestDiaryStore::listEntriesGivesKeysAndDays() {
         QCOMPARE(listing->days[i].key, f.keys[expected[i].first]);
         QCOMPARE(listing->days[i].day, expected[i].second);
     }
+    QVERIFY(listing->firstTitles.empty());
+
+    // The titles of the first entries come along when asked for.
+    QCOMPARE(f.store.listEntries(f.book, 2)->firstTitles, (std::vector<Text>{"0", "1"}));
+    QCOMPARE(f.store.listEntries(f.book, 9)->firstTitles,
+             (std::vector<Text>{"0", "1", "2", "3", "4"}));
 }
 
 QTEST_GUILESS_MAIN(TestDiaryStore)
