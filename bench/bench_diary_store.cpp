@@ -1,6 +1,7 @@
 // The costs of the diary store on a book of 10,000 entries: saving an entry, counting and
-// listing titles (what refreshing the past-entries list does), reading one entry, and deleting
-// the first one; and writing/reading a 1 MB entry file.
+// listing titles, listing keys and days (what refreshing the past-entries list does), reading
+// one entry or a block of titles, and deleting the first one; and writing/reading a 1 MB entry
+// file.
 
 #include "bench_support.h"
 #include "diary_store.h"
@@ -45,7 +46,15 @@ int main(int argc, char** argv) {
         (void)count;
         (void)titles;
     });
+    bench::measure("listEntries (keys, days, 64 titles)", 50, [&] {
+        volatile size_t keys = store.listEntries(book, 64)->keys.size();
+        (void)keys;
+    });
     bench::measure("readEntry at the middle", 50, [&] { store.readEntry(book, kEntries / 2); });
+    const std::vector<RecordKey> keys = store.listEntries(book)->keys;
+    bench::measure("readTitles of 64 keys at the middle", 50, [&] {
+        store.readTitles(book, std::span<const RecordKey>(keys).subspan(kEntries / 2, 64));
+    });
     bench::measure("deleteEntry at position 0", 30, [&] { store.deleteEntry(book, 0); });
     std::printf("book now holds %d entries\n", store.countEntries(book));
 
