@@ -7,8 +7,6 @@
 #include "shortcuts.h"
 #include "widgets.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -23,17 +21,8 @@ PastEntriesWindow::PastEntriesWindow(Services services)
     : FixedWindow(QStringLiteral("窗口_往事登记"), QStringLiteral("往事登记"), QSize(372, 454)),
       services_(std::move(services)) {
     calendar_ = place(new LunarCalendar(this), QStringLiteral("农历月历1"), 0, 0, 365, 262);
-    // The second click of a double click on a day would take back what the first one did.
-    auto lastClick = std::make_shared<std::pair<QDate, QElapsedTimer>>();
-    connect(calendar_, &QCalendarWidget::clicked, this, [this, lastClick](QDate day) {
-        if (lastClick->first == day && lastClick->second.isValid() &&
-            lastClick->second.elapsed() < QApplication::doubleClickInterval()) {
-            return;
-        }
-        *lastClick = {day, {}};
-        lastClick->second.start();
-        dayClicked(day);
-    });
+    // A double click on a day counts as one click: the calendar reports its first click only.
+    connect(calendar_, &QCalendarWidget::clicked, this, &PastEntriesWindow::dayClicked);
     greetingLabel_ = place(new GreetingLabel(QStringLiteral("标签"), this), QStringLiteral("标签1"),
                            2, 264, 360, 24);
 

@@ -701,9 +701,15 @@ void TestPastEntries::clickingADayFiltersTheList() {
                       *cell);
     QCOMPARE(listedTitles(window), stringList({"堆雪人", "Skating Day"}));
     QCOMPARE(calendar->chosenDay(), std::optional<QDate>(QDate(2010, 2, 14)));
-
-    window->dayClicked(QDate(2010, 2, 15));
+    // A double click on a day is one click: the day stays chosen.
+    const std::optional<QPoint> cell15 = dayCell(calendar, 15);
+    QVERIFY(cell15);
+    QWidget* days = calendar->findChild<QAbstractItemView*>()->viewport();
+    QTest::mouseClick(days, Qt::LeftButton, {}, *cell15);
+    QTest::mouseDClick(days, Qt::LeftButton, {}, *cell15);
+    QTest::mouseRelease(days, Qt::LeftButton, {}, *cell15);
     QCOMPARE(listedTitles(window), stringList({"吃西瓜"}));
+
     // A day without entries changes nothing.
     window->dayClicked(QDate(2010, 2, 16));
     QCOMPARE(listedTitles(window), stringList({"吃西瓜"}));
