@@ -6,6 +6,7 @@ Run through run_acceptance.sh, which provides the X server and the buses.
 """
 
 import argparse
+import datetime
 import json
 import os
 import select
@@ -34,6 +35,17 @@ EXPORT_IMPORT = "导入导出"
 EXPORTED = "导出成功！"
 IMPORTED = "导入成功！"
 SEND_MAIL = "发给送好友"
+SEARCH_BOX = "Text_查找"
+CALENDAR = "农历月历1"
+REPLACE_QUESTION = "这篇日记是从往事登记里打开的。要用现在的内容替换原来那篇吗？"
+REPLACED = "原来那篇日记已经换成了现在的内容！"
+# Two clicks on one spot within the toolkit's double-click interval (400 ms) are one double
+# click; a second, separate click has to come later than that.
+SEPARATE_CLICKS_S = 0.6
+# Three entries of a winter holiday: (title, content).
+WINTER = [("堆雪人", "早上下雪了，我们在院子里堆了一个雪人。"),
+          ("Skating Day", "Went skating with Tom."),
+          ("吃西瓜", "冬天吃西瓜，真冷。")]
 # The separator between an entry file's header lines and its content.
 ENTRY_FILE_SEPARATOR = b"-" * 36
 # The exit status of a run whose every scenario was skipped; CTest reports it as skipped.
@@ -204,6 +216,65 @@ def editor_texts(program):
             driver.text_of(driver.edit_field(program.control(main, "组合Text_心情"))),
             driver.text_of(driver.edit_field(program.control(main, "组合Text_天气"))),
             driver.text_of(program.control(main, "Text_内容")))
+
+
+def save_entries(program, entries):
+    """Saves (title, content) entries one by one through the main window; their titles."""
+    titles = []
+    for title, content in entries:
+        titles.append(title)
+        save_entry(program, title, content, list(titles))
+    return titles
+
+
+def search(program, text):
+    program.set_text(program.control(past_entries(program), SEARCH_BOX), text)
+
+
+def wait_for_lines(program, titles, what):
+    """Waits until the past-entries list shows exactly these titles."""
+    try:
+        wait_for(what, lambda: list_titles(program) == titles)
+    except Failure:
+        raise Failure(f"{what}: the list shows {list_titles(program)}, expected {titles}") \
+            from None
+
+
+def wait_for_editor(program, title, content):
+    main = main_window(program)
+    title_box = program.control(main, "Text_标题")
+    content_box = program.control(main, "Text_内容")
+    try:
+        wait_for(f"'{title}' in the editor", lambda: driver.text_of(title_box) == title
+                 and driver.text_of(content_box) == content)
+    except Failure:
+        raise Failure(f"the editor shows title '{driver.text_of(title_box)}' and content "
+                      f"'{driver.text_of(content_box)}', expected '{title}' and "
+                      f"'{content}'") from None
+
+
+def program_today():
+    """The program's date: its clock stands in a zone where it is two in the afternoon."""
+    now = datetime.datetime.now(datetime.timezone.utc)
+    return (now + datetime.timedelta(hours=14 - now.hour)).date()
+
+
+def calendar_cell(program, day):
+    """The cell of a day of the month the calendar shows.
+
+    Days 14 to 21 show once in a month's six weeks: the days of the months around it that
+    the calendar also shows are at most 13 and at least 22.
+    """
+    calendar = program.control(past_entries(program), CALENDAR)
+
+    def probe():
+        for node in driver.descendants(calendar):
+            if (node.get_role() == driver.Atspi.Role.TABLE_CELL
+                    and driver.name_of(node) == str(day)):
+                return node
+        return None
+
+    return wait_for(f"the calendar's cell of day {day}", probe)
 
 
 # --- scenarios --------------------------------------------------------------------------------
@@ -518,6 +589,96 @@ def second_start(program):
            f"windows on screen: {driver.stacked_titles()}")
 
 
+def search_entries(program):
+    main_window(program)
+    all_titles = save_entries(program, WINTER)
+    search(program, "院子")
+    wait_for_lines(program, ["堆雪人"], "the search for a word of the content")
+    search(program, "skat")
+    wait_for_lines(program, ["Skating Day"], "the search for part of a title, in other case")
+    expect(greeting(program).endswith(entry_count_suffix(3)),
+           f"while searching the greeting reads '{greeting(program)}'; it must count all 3")
+    search(program, "没有这个词")
+    wait_for_lines(program, [], "the search for a word no entry holds")
+    search(program, "")
+    wait_for_lines(program, all_titles, "the emptied search box")
+
+
+def open_by_double_click(program):
+    main_window(program)
+    save_entries(program, WINTER)
+    search(program, "西瓜")
+    wait_for_lines(program, ["吃西瓜"], "the search for 西瓜")
+    driver.click(list_line(program, "吃西瓜"), past_entries(program), count=2)
+    wait_for_editor(program, *WINTER[2])
+
+
+def delete_filtered(program):
+    main_window(program)
+    save_entries(program, WINTER + [("雪仗", "下午打雪仗。")])
+    search(program, "雪")
+    wait_for_lines(program, ["堆雪人", "雪仗"], "the search for 雪")
+    # The second line of the search shows the fourth entry of the book; the book's second
+    # entry must stay.
+    select_line(program, "雪仗")
+    open_menu_and_choose(program, "雪仗", "删除")
+    wait_for_list(program, ["堆雪人"], 3)
+    expect(driver.text_of(program.control(past_entries(program), SEARCH_BOX)) == "雪",
+           "deleting emptied the search box")
+    search(program, "")
+    wait_for_list(program, ["堆雪人", "Skating Day", "吃西瓜"], 3)
+
+
+def calendar_day(program):
+    main = main_window(program)
+    today = program_today()
+    month = f"{today.year}年{today.month}月"
+    written = [("十四号上午", f"{month}14日9时"), ("十四号下午", f"{month}14日15时"),
+               ("十六号", f"{month}16日"), ("哪天", "不记得了")]
+    titles = []
+    for title, date in written:
+        program.set_text(program.control(main, "Text_日期"), date)
+        titles.append(title)
+        save_entry(program, title, "", list(titles))
+
+    calendar = program.control(past_entries(program), CALENDAR)
+    marked = f"{month}，有日记的日子：14日、16日"
+    try:
+        wait_for("the marked days in the calendar's name",
+                 lambda: driver.name_of(calendar) == marked)
+    except Failure:
+        raise Failure(f"the calendar is named '{driver.name_of(calendar)}', "
+                      f"expected '{marked}'") from None
+
+    driver.click(calendar_cell(program, 14), past_entries(program))
+    wait_for_lines(program, ["十四号上午", "十四号下午"], "the list of the 14th")
+    driver.click(calendar_cell(program, 16), past_entries(program))
+    wait_for_lines(program, ["十六号"], "the list of the 16th")
+    time.sleep(SEPARATE_CLICKS_S)
+    driver.click(calendar_cell(program, 16), past_entries(program))
+    wait_for_lines(program, titles, "the list after the 16th was clicked again")
+
+
+def replace_in_place(program):
+    main = main_window(program)
+    save_entries(program, WINTER)
+    select_line(program, "Skating Day")
+    open_menu_and_choose(program, "Skating Day", "打开")
+    wait_for_editor(program, *WINTER[1])
+
+    program.set_text(program.control(main, "Text_标题"), "Skating Again")
+    program.set_text(program.control(main, "Text_内容"), "Went skating with Tom and Ann.")
+    program.press(program.button(main, "保存文件"))
+    program.answer_message(REPLACE_QUESTION, button="是")
+    program.answer_message(REPLACED)
+    wait_for_list(program, ["堆雪人", "Skating Again", "吃西瓜"], 3)
+
+    # What is stored is the new text, at the old entry's place.
+    select_line(program, "Skating Again")
+    open_menu_and_choose(program, "Skating Again", "打开")
+    wait_for_editor(program, "Skating Again", "Went skating with Tom and Ann.")
+
+
 SCENARIOS = {
     "first_start": first_start,
     "save_entry": save_entry_scenario,
@@ -527,6 +688,11 @@ SCENARIOS = {
     "export_import": export_import,
     "send_mail": send_mail,
     "second_start": second_start,
+    "search_entries": search_entries,
+    "open_by_double_click": open_by_double_click,
+    "delete_filtered": delete_filtered,
+    "calendar_day": calendar_day,
+    "replace_in_place": replace_in_place,
 }
 
 

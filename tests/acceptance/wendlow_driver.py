@@ -460,8 +460,8 @@ def _xdotool(*args):
     subprocess.run(["xdotool", *[str(a) for a in args]], check=True, timeout=10)
 
 
-def click(acc, top, button=1):
-    """Clicks the middle of an object, as a person would.
+def click(acc, top, button=1, count=1):
+    """Clicks the middle of an object, as a person would; count=2 double-clicks it.
 
     top is the window or pop-up menu that holds the object. The toolkit reports a window as
     shown before the X server has mapped it, a window may still be moving to its place, and
@@ -487,8 +487,9 @@ def click(acc, top, button=1):
         raise Failure(f"cannot click {describe(acc)}: at {seen['point']} the X server shows "
                       f"{seen['shown']}, not {describe(top)} at {seen['expected']}") from None
     # One connection: the server moves the pointer before it sees the click. ("--sync" would
-    # wait for a motion that never comes when the pointer already stands there.)
-    _xdotool("mousemove", x, y, "click", button)
+    # wait for a motion that never comes when the pointer already stands there.) Clicks that
+    # follow each other quickly are a double click.
+    _xdotool("mousemove", x, y, "click", "--repeat", count, "--delay", 80, button)
 
 
 def stacked_titles():
