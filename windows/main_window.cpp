@@ -229,6 +229,8 @@ void MainWindow::toolbarClicked(int index) {
 void MainWindow::newEntry() {
     const DiaryEntry current = entry();
     if (current.isEmpty()) {
+        // Whatever comes next is a new entry, not the one opened before.
+        opened_.reset();
         return;
     }
     if (services_.boxes.show(gbk("刚刚写的日记还没保存呢！点击确定保存"), MessageBoxes::OkCancel) !=

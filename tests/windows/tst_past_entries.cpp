@@ -812,6 +812,7 @@ void TestPastEntries::replacingAnEntryThatWentMeanwhile() {
 void TestPastEntries::otherWaysForgetTheOpenedEntry_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("新建文件") << QStringLiteral("new");
+    QTest::newRow("新建文件, editor emptied") << QStringLiteral("new, empty");
     QTest::newRow("a save") << QStringLiteral("save");
     QTest::newRow("import") << QStringLiteral("import");
     QTest::newRow("another book") << QStringLiteral("book");
@@ -826,7 +827,13 @@ void TestPastEntries::otherWaysForgetTheOpenedEntry() {
     QVERIFY(f.main().openedEntry());
 
     Text book = defaultBook().name;
-    if (how == QLatin1String("new")) {
+    if (how.startsWith(QLatin1String("new"))) {
+        if (how.endsWith(QLatin1String("empty"))) {
+            // The user emptied all five controls of the entry opened.
+            const OpenedEntry opened = *f.main().openedEntry();
+            f.main().setOpenedEntry(DiaryEntry{}, opened);
+            QVERIFY(f.main().entry().isEmpty());
+        }
         auto* button = f.main().findChild<QWidget*>(QStringLiteral("新建文件"));
         QTest::mouseClick(button, Qt::LeftButton);
     } else if (how == QLatin1String("save")) {
