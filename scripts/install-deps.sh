@@ -31,6 +31,8 @@ TEST_PACKAGES=(
     xvfb xauth at-spi2-core dbus dbus-x11 python3-pyatspi python3-xlib xdotool
     # test oracles and fixtures: local SMTP server, lunar calendar, MP3 encoder, SQLite shell, iconv
     python3-aiosmtpd python3-lunardate lame sqlite3 libc-bin openssl
+    # printed books and Markdown read back: poppler's PDF tools, a CommonMark renderer
+    poppler-utils cmark-gfm
     # the installation and the Debian package: validators, dpkg-shlibdeps, and file for cpack
     desktop-file-utils appstream dpkg-dev file
 )
