@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "book_printing.h"
 #include "colour_picker.h"
 #include "credits.h"
 #include "diary_store.h"
@@ -56,6 +57,7 @@ MainWindow::MainWindow(Services services)
               3, -1, 512, 24);
     buildEntryGroup();
     buildToolbar();
+    addPrintShortcut(this, services_);
 
     contentEdit_ = place(new QPlainTextEdit(this), QStringLiteral("Text_内容"), 8, 154, 504, 392);
     contentEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -1,5 +1,6 @@
 #include "past_entries_window.h"
 
+#include "book_printing.h"
 #include "greeting_label.h"
 #include "greetings.h"
 #include "lunar_calendar.h"
@@ -56,6 +57,8 @@ PastEntriesWindow::PastEntriesWindow(Services services)
     remove->setObjectName(QStringLiteral("删除"));
     connect(open, &QAction::triggered, this, &PastEntriesWindow::openPastEntry);
     connect(remove, &QAction::triggered, this, &PastEntriesWindow::deletePastEntry);
+    addWholeBookItems(menu_, this, services_);
+    addPrintShortcut(this, services_);
 
     addFindShortcut(this, services_.host);
     everySecond(this, &PastEntriesWindow::pastEntriesGreeting);
@@ -182,10 +185,14 @@ bool PastEntriesWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void PastEntriesWindow::rightClicked(const QPoint& globalPos) {
     const QModelIndexList selection = list_->selectionModel()->selectedIndexes();
-    if (selection.isEmpty()) {
-        return;
+    const bool lineSelected = !selection.isEmpty();
+    // The whole-book items work without a line; "打开" and "删除" need one.
+    for (QAction* lineAction : menu_->actions().first(2)) {
+        lineAction->setEnabled(lineSelected);
     }
-    chooseLine(selection.first().row());
+    if (lineSelected) {
+        chooseLine(selection.first().row());
+    }
     menu_->popup(globalPos);
 }
 

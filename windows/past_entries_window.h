@@ -21,6 +21,8 @@ class PastEntriesModel;
 // them. A right click on a selected title offers "打开" (load it into the editor) and "删除"
 // (delete it at once); a double click opens it. The lines are keyed by entry, so whatever the
 // list shows, an action reaches exactly the entry on the chosen line, or says that it is gone.
+// Printing, saving as PDF and exporting the whole book are offered in the same menu with or
+// without a chosen line; Ctrl+P prints.
 class PastEntriesWindow final : public FixedWindow {
     Q_OBJECT
   public:
@@ -36,8 +38,8 @@ class PastEntriesWindow final : public FixedWindow {
     void openPastEntry();
     void deletePastEntry();
 
-    // What a right click on the list does: nothing without a selection, otherwise it notes the
-    // selected line and pops the menu up at `globalPos`.
+    // What a right click on the list does: pops the menu up at `globalPos`, noting the selected
+    // line; without one, "打开" and "删除" are disabled.
     void rightClicked(const QPoint& globalPos);
     // A click on a day of the calendar: a day with entries narrows the list to them, the same
     // day again widens it; other days change nothing.

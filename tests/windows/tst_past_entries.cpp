@@ -88,6 +88,12 @@ bool choose(PastEntriesWindow* window, const QString& item) {
     return false;
 }
 
+// The menu is up, and "打开" and "删除" can be chosen: a line is selected.
+bool lineItemsOffered(PastEntriesWindow* window) {
+    const QList<QAction*> actions = window->menu()->actions();
+    return window->menu()->isVisible() && actions[0]->isEnabled() && actions[1]->isEnabled();
+}
+
 // One row for each item of the pop-up menu.
 void menuItems() {
     QTest::addColumn<QString>("item");
@@ -183,7 +189,7 @@ class TestPastEntries : public QObject {
     Q_OBJECT
 
   private slots:
-    void emptyBookHasNoMenu();
+    void emptyBookOffersOnlyTheWholeBook();
     void rightClickActsOnTheSelectedLine();
     void openPutsTheStoredEntryIntoTheEditor();
     void standsBesideTheMainWindow();
@@ -215,7 +221,7 @@ class TestPastEntries : public QObject {
     void otherWaysForgetTheOpenedEntry();
 };
 
-void TestPastEntries::emptyBookHasNoMenu() {
+void TestPastEntries::emptyBookOffersOnlyTheWholeBook() {
     ProgramFixture f;
     QVERIFY(f.start());
     PastEntriesWindow* window = f.pastEntries();
@@ -228,10 +234,11 @@ void TestPastEntries::emptyBookHasNoMenu() {
     QCOMPARE(greeting(window),
              QStringLiteral("上午好啊，小小主人！你在<《开心假期》日记本中写了0篇日记啦！"));
 
+    // The menu comes up for the whole book; there is no line to open or delete.
     f.state().selectedEntryIndex = 7;
     rightPress(window, QPoint(20, 10));
-    QVERIFY(!window->menu()->isVisible());
-    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(window->menu()->isVisible());
+    QVERIFY(!lineItemsOffered(window));
     QCOMPARE(f.state().selectedEntryIndex, 7);
     QVERIFY(f.fatal.calls.empty());
 }
@@ -244,9 +251,10 @@ void TestPastEntries::rightClickActsOnTheSelectedLine() {
     QCOMPARE(listedTitles(window), stringList({"A", "B", "C"}));
     QVERIFY(greeting(window).endsWith(QStringLiteral("写了3篇日记啦！")));
 
-    // Lines but nothing selected yet: no menu either.
+    // Lines but nothing selected yet: nothing to open or delete either.
     rightPressRow(window, 0);
-    QVERIFY(!window->menu()->isVisible());
+    QVERIFY(!lineItemsOffered(window));
+    window->menu()->close();
 
     f.main().titleEdit()->setText(QStringLiteral("正在写"));
     f.main().contentEdit()->setPlainText(QStringLiteral("没写完的日记"));
@@ -255,7 +263,7 @@ void TestPastEntries::rightClickActsOnTheSelectedLine() {
     leftClickRow(window, 1);
     QCOMPARE(currentRow(window), 1);
     rightPressRow(window, 2);
-    QVERIFY(window->menu()->isVisible());
+    QVERIFY(lineItemsOffered(window));
     QCOMPARE(currentRow(window), 1);
     QCOMPARE(selectedTitles(window), stringList({"B"}));
     QCOMPARE(f.state().selectedEntryIndex, 1);
@@ -276,7 +284,7 @@ void TestPastEntries::rightClickActsOnTheSelectedLine() {
     QVERIFY(selectedTitles(window).isEmpty());
     f.state().selectedEntryIndex = 9;
     rightPressRow(window, 0);
-    QVERIFY(!window->menu()->isVisible());
+    QVERIFY(!lineItemsOffered(window));
     QCOMPARE(f.state().selectedEntryIndex, 9);
     QVERIFY(f.fatal.calls.empty());
 }

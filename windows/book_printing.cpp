@@ -1,0 +1,114 @@
+#include "book_printing.h"
+
+#include "book_entries.h"
+#include "book_markdown.h"
+#include "book_output.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QShortcut>
+
+namespace wendlow {
+
+namespace {
+
+// Generating a long book takes a moment; the pointer says so.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+BookRecord currentBook(const ProgramState& state) {
+    return {state.bookName, state.ownerName, state.bookNote, state.holidayDays, state.bookPassword};
+}
+
+// Every entry of the current book; nothing, and the user told so, when its file does not open.
+std::optional<std::vector<DiaryEntry>> currentEntries(const Services& services) {
+    std::optional<std::vector<DiaryEntry>> entries =
+        readBookEntries(services.data, services.state.bookName);
+    if (!entries) {
+        services.boxes.show(gbk("这本日记本打不开，日记没有读出来。"), MessageBoxes::Ok);
+    }
+    return entries;
+}
+
+} // namespace
+
+void printCurrentBook(QWidget* parent, const Services& services) {
+    const std::optional<std::vector<DiaryEntry>> entries = currentEntries(services);
+    if (!entries) {
+        return;
+    }
+    const print::PrintedBook book = printedBook(currentBook(services.state), *entries);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(print::bookPageLayout());
+    printer.setDocName(book.name);
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName(QStringLiteral("打印预览"));
+    preview.setWindowTitle(QStringLiteral("打印这个假期 - ") + book.name);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&book](QPrinter* target) {
+                         const WaitCursor wait;
+                         print::paintBook(book, *target);
+                     });
+    preview.exec();
+}
+
+void saveCurrentBookAsPdf(QWidget* parent, const Services& services) {
+    const std::optional<QString> path = services.dialogs.saveFile(parent);
+    if (!path) {
+        return;
+    }
+    const std::optional<std::vector<DiaryEntry>> entries = currentEntries(services);
+    if (!entries) {
+        return;
+    }
+    bool written = false;
+    {
+        const WaitCursor wait;
+        written = print::writeBookPdf(printedBook(currentBook(services.state), *entries), *path);
+    }
+    services.boxes.show(written ? gbk("PDF文件保存成功！") : gbk("PDF文件保存失败！"),
+                        MessageBoxes::Ok);
+}
+
+void exportCurrentBook(QWidget* parent, const Services& services) {
+    const std::optional<QString> path = services.dialogs.saveFile(parent);
+    if (!path) {
+        return;
+    }
+    const std::optional<std::vector<DiaryEntry>> entries = currentEntries(services);
+    if (!entries) {
+        return;
+    }
+    const bool written = writeBookMarkdown(*path, currentBook(services.state), *entries);
+    services.boxes.show(written ? gbk("整本日记导出成功！") : gbk("整本日记导出失败！"),
+                        MessageBoxes::Ok);
+}
+
+void addWholeBookItems(QMenu* menu, QWidget* parent, const Services& services) {
+    menu->addSeparator();
+    const std::pair<QString, void (*)(QWidget*, const Services&)> items[] = {
+        {QStringLiteral("打印这个假期…"), &printCurrentBook},
+        {QStringLiteral("存成PDF…"), &saveCurrentBookAsPdf},
+        {QStringLiteral("导出整本…"), &exportCurrentBook},
+    };
+    for (const auto& [text, run] : items) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(text);
+        QObject::connect(action, &QAction::triggered, parent,
+                         [parent, services, run = run] { run(parent, services); });
+    }
+}
+
+void addPrintShortcut(QWidget* window, const Services& services) {
+    auto* shortcut = new QShortcut(QKeySequence::Print, window);
+    QObject::connect(shortcut, &QShortcut::activated, window,
+                     [window, services] { printCurrentBook(window, services); });
+}
+
+} // namespace wendlow

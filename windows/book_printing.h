@@ -1,0 +1,24 @@
+#pragma once
+
+#include "services.h"
+
+class QMenu;
+class QWidget;
+
+namespace wendlow {
+
+// The whole current book, every entry in book order: shown in Qt's print preview (from which it
+// is printed), saved as a PDF file, or exported as Markdown. Files are chosen through the file
+// dialog; each outcome is told in a message box.
+void printCurrentBook(QWidget* parent, const Services& services);
+void saveCurrentBookAsPdf(QWidget* parent, const Services& services);
+void exportCurrentBook(QWidget* parent, const Services& services);
+
+// Adds "打印这个假期…", "存成PDF…" and "导出整本…" to a pop-up menu. They concern the whole book,
+// so they work whatever line is selected.
+void addWholeBookItems(QMenu* menu, QWidget* parent, const Services& services);
+
+// Ctrl+P in the window prints the current book.
+void addPrintShortcut(QWidget* window, const Services& services);
+
+} // namespace wendlow
