@@ -23,6 +23,15 @@ const std::vector<OptionRow>& optionRows() {
         {{QStringLiteral("data-dir")},
          QStringLiteral("文件夹"),
          QStringLiteral("把日记保存在这个文件夹里（没有时会新建）")},
+        {{QStringLiteral("print-pdf")},
+         QStringLiteral("文件"),
+         QStringLiteral("不开窗口，把当前的日记本整本存成PDF文件后退出")},
+        {{QStringLiteral("export-markdown")},
+         QStringLiteral("文件"),
+         QStringLiteral("不开窗口，把当前的日记本整本导出成Markdown文本（UTF-8）后退出")},
+        {{QStringLiteral("book")},
+         QStringLiteral("名称"),
+         QStringLiteral("和上面两个选项一起用：输出这个名称的日记本，不用当前的")},
         {{QStringLiteral("h"), QStringLiteral("help")}, {}, QStringLiteral("显示这段说明后退出")},
         {{QStringLiteral("v"), QStringLiteral("version")}, {}, QStringLiteral("显示版本号后退出")},
     };
@@ -92,10 +101,39 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     } else if (parser.isSet(QStringLiteral("version"))) {
         result.action = CommandLine::Action::ShowVersion;
     }
+    const bool answering = result.action != CommandLine::Action::Run;
     if (parser.isSet(QStringLiteral("data-dir"))) {
         result.dataDir = parser.values(QStringLiteral("data-dir")).constLast();
-        if (result.dataDir.isEmpty() && result.action == CommandLine::Action::Run) {
+        if (result.dataDir.isEmpty() && !answering) {
             return refuse(QStringLiteral("选项 --data-dir 后面要跟一个文件夹"));
+        }
+    }
+    if (answering) {
+        return result;
+    }
+    const bool pdf = parser.isSet(QStringLiteral("print-pdf"));
+    const bool markdown = parser.isSet(QStringLiteral("export-markdown"));
+    if (pdf && markdown) {
+        return refuse(QStringLiteral("选项 --print-pdf 和 --export-markdown 一次只能用一个"));
+    }
+    if (pdf || markdown) {
+        const QString option =
+            pdf ? QStringLiteral("print-pdf") : QStringLiteral("export-markdown");
+        result.action = pdf ? CommandLine::Action::PrintPdf : CommandLine::Action::ExportMarkdown;
+        result.outputFile = parser.values(option).constLast();
+        if (result.outputFile.isEmpty()) {
+            return refuse(QStringLiteral("选项 --") + option +
+                          QStringLiteral(" 后面要跟一个文件名"));
+        }
+    }
+    if (parser.isSet(QStringLiteral("book"))) {
+        if (!pdf && !markdown) {
+            return refuse(
+                QStringLiteral("选项 --book 只能和 --print-pdf 或 --export-markdown 一起用"));
+        }
+        result.bookName = parser.values(QStringLiteral("book")).constLast();
+        if (result.bookName->isEmpty()) {
+            return refuse(QStringLiteral("选项 --book 后面要跟日记本的名称"));
         }
     }
     return result;
@@ -127,7 +165,10 @@ QString helpText() {
     text += QStringLiteral("\n日记保存在：\n"
                            "  用 --data-dir 指定的文件夹；没有指定时，\n"
                            "  程序所在的文件夹里已经有 DATEINI 文件夹的，就在程序所在的文件夹；\n"
-                           "  否则在 $XDG_DATA_HOME/wendlow（通常是 ~/.local/share/wendlow）。\n");
+                           "  否则在 $XDG_DATA_HOME/wendlow（通常是 ~/.local/share/wendlow）。\n"
+                           "\n--print-pdf 和 --export-markdown 不需要显示器。日记本上了锁的，\n"
+                           "要在终端里输入开锁密码。写好了返回 0；日记本找不到、打不开，\n"
+                           "或者文件写不进去，就在标准错误上说明原因，返回 1。\n");
     return text;
 }
 
@@ -147,6 +188,8 @@ int answerCommandLine(const CommandLine& commandLine) {
         print(stderr, commandLine.error);
         return 2;
     case CommandLine::Action::Run:
+    case CommandLine::Action::PrintPdf:
+    case CommandLine::Action::ExportMarkdown:
         break;
     }
     return 0;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace wendlow {
 
 // What the command line asks of one run. It is read before Qt opens a display, so that the
@@ -13,10 +15,17 @@ struct CommandLine {
         ShowHelp,    // print helpText() and end with status 0
         ShowVersion, // print versionText() and end with status 0
         Refuse,      // print error on standard error and end with status 2
+        // Write a whole book to outputFile without a window, then end (runBookCommand).
+        PrintPdf,
+        ExportMarkdown,
     };
     Action action = Action::Run;
     // --data-dir as given (not yet made absolute); empty when absent.
     QString dataDir;
+    // The file of --print-pdf or --export-markdown, as given.
+    QString outputFile;
+    // --book: the book to write, by its name; the current book when absent.
+    std::optional<QString> bookName;
     // Why the command line was refused: one line, ready to print.
     QString error;
 };

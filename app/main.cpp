@@ -1,3 +1,4 @@
+#include "book_command.h"
 #include "chinese_language.h"
 #include "command_line.h"
 #include "fatal_report.h"
@@ -11,6 +12,10 @@ int main(int argc, char** argv) {
     // Before Qt opens a display: --help and --version need none.
     const wendlow::CommandLine commandLine =
         wendlow::parseCommandLine(wendlow::argumentsOf(argc, argv));
+    if (commandLine.action == wendlow::CommandLine::Action::PrintPdf ||
+        commandLine.action == wendlow::CommandLine::Action::ExportMarkdown) {
+        return wendlow::runBookCommand(commandLine, argc, argv);
+    }
     if (commandLine.action != wendlow::CommandLine::Action::Run) {
         return wendlow::answerCommandLine(commandLine);
     }

@@ -13,6 +13,8 @@ class TestCommandLine : public QObject {
   private slots:
     void parse_data();
     void parse();
+    void parseBookCommands_data();
+    void parseBookCommands();
     void helpNamesEveryOption();
 };
 
@@ -76,11 +78,70 @@ void TestCommandLine::parse() {
     }
 }
 
+void TestCommandLine::parseBookCommands_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandLine::Action>("action");
+    QTest::addColumn<QString>("outputFile");
+    // A null text: no --book.
+    QTest::addColumn<QString>("book");
+    // For a refusal: what the message must name.
+    QTest::addColumn<QString>("named");
+
+    using A = CommandLine::Action;
+    const QString none;
+    QTest::newRow("--print-pdf FILE") << QStringList{u"--print-pdf"_s, u"假期.pdf"_s} << A::PrintPdf
+                                      << u"假期.pdf"_s << none << none;
+    QTest::newRow("--export-markdown=FILE with --book and --data-dir")
+        << QStringList{u"--data-dir"_s, u"d"_s, u"--export-markdown=a.md"_s, u"--book"_s,
+                       u"第二本"_s}
+        << A::ExportMarkdown << u"a.md"_s << u"第二本"_s << none;
+    QTest::newRow("--book before --print-pdf")
+        << QStringList{u"--book=开心假期"_s, u"--print-pdf"_s, u"/tmp/x.pdf"_s} << A::PrintPdf
+        << u"/tmp/x.pdf"_s << u"开心假期"_s << none;
+    QTest::newRow("--help wins") << QStringList{u"--print-pdf"_s, u"x.pdf"_s, u"--help"_s}
+                                 << A::ShowHelp << none << none << none;
+    QTest::newRow("--print-pdf without a file")
+        << QStringList{u"--print-pdf"_s} << A::Refuse << none << none << u"--print-pdf"_s;
+    QTest::newRow("--export-markdown with an empty file")
+        << QStringList{u"--export-markdown="_s} << A::Refuse << none << none
+        << u"--export-markdown"_s;
+    QTest::newRow("both at once") << QStringList{u"--print-pdf"_s, u"a.pdf"_s,
+                                                 u"--export-markdown"_s, u"a.md"_s}
+                                  << A::Refuse << none << none << u"一次只能用一个"_s;
+    QTest::newRow("--book alone") << QStringList{u"--book"_s, u"开心假期"_s} << A::Refuse << none
+                                  << none << u"--book"_s;
+    QTest::newRow("--book with an empty name")
+        << QStringList{u"--print-pdf"_s, u"a.pdf"_s, u"--book="_s} << A::Refuse << none << none
+        << u"--book"_s;
+}
+
+void TestCommandLine::parseBookCommands() {
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QString, outputFile);
+    QFETCH(QString, book);
+    QFETCH(QString, named);
+
+    arguments.prepend(QStringLiteral("wendlow"));
+    const CommandLine line = parseCommandLine(arguments);
+    QCOMPARE(line.action, action);
+    if (action == CommandLine::Action::Refuse) {
+        QVERIFY2(line.error.contains(named), qPrintable(line.error));
+        return;
+    }
+    QVERIFY(line.error.isEmpty());
+    QCOMPARE(line.outputFile, outputFile);
+    QCOMPARE(line.bookName.has_value(), !book.isNull());
+    QCOMPARE(line.bookName.value_or(QString()), book);
+}
+
 // The help is written by hand rather than by Qt (whose texts are English): each option the
 // parser takes must be in it.
 void TestCommandLine::helpNamesEveryOption() {
     const QString help = helpText();
-    for (const char* option : {"--data-dir <文件夹>", "-h, --help", "-v, --version"}) {
+    for (const char* option :
+         {"--data-dir <文件夹>", "--print-pdf <文件>", "--export-markdown <文件>", "--book <名称>",
+          "-h, --help", "-v, --version"}) {
         QVERIFY2(help.contains(QString::fromUtf8(option)), option);
     }
     QVERIFY(help.contains(QStringLiteral("~/.local/share/wendlow")));
