@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QShortcut>
 
 namespace wendlow {
@@ -50,6 +51,10 @@ void printCurrentBook(QWidget* parent, const Services& services) {
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("打印预览"));
     preview.setWindowTitle(QStringLiteral("打印这个假期 - ") + book.name);
+    // Qt's own size shows a page too small to read.
+    if (const QScreen* screen = preview.screen()) {
+        preview.resize(screen->availableGeometry().size() * 3 / 4);
+    }
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&book](QPrinter* target) {
                          const WaitCursor wait;

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
+
 namespace wendlow::print {
 
 namespace {
@@ -72,8 +74,9 @@ void layOutCover(PageFlow& flow, const PrintedBook& book) {
     for (const QString& line : lines) {
         cover.push_back(flow.layOut(line, kCoverLine));
     }
-    // A little above the middle of the page.
-    flow.moveDown((flow.area().height() - flow.height(cover)) / 3);
+    // A little above the middle of the page; a cover longer than the page (a long note) starts
+    // at its top.
+    flow.moveDown(std::max(0.0, (flow.area().height() - flow.height(cover)) / 3));
     flow.place(cover);
 }
 

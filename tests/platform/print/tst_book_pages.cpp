@@ -86,6 +86,7 @@ class TestBookPages : public QObject {
 
   private slots:
     void bookOfAFewDozenEntries();
+    void textStaysInsideTheTextArea_data();
     void textStaysInsideTheTextArea();
     void contentKeepsItsLineBreaks();
     void headingNeverStandsAloneAtThePageEnd();
@@ -139,11 +140,20 @@ void TestBookPages::bookOfAFewDozenEntries() {
     }
 }
 
+void TestBookPages::textStaysInsideTheTextArea_data() {
+    QTest::addColumn<int>("noteLines");
+    QTest::newRow("a few dozen entries") << 1;
+    QTest::newRow("a note longer than the cover page") << 80;
+}
+
 // Nothing runs off the paper: every word, long ones included, within the margins; the text
 // above the footer, the page number below it.
 void TestBookPages::textStaysInsideTheTextArea() {
+    QFETCH(int, noteLines);
+    PrintedBook book = sampleBook(36);
+    book.note = u"这个假期我要快乐！\n"_s.repeated(noteLines);
     QTemporaryDir dir;
-    const QString pdf = pdfOf(sampleBook(36), dir);
+    const QString pdf = pdfOf(book, dir);
     QVERIFY(!pdf.isEmpty());
     const std::vector<PdfPageWords> pages = pdfWords(pdf);
     QVERIFY(pages.size() > 3);
