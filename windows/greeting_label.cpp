@@ -2,6 +2,7 @@
 
 #include "greetings.h"
 
+#include <QFontInfo>
 #include <QPainter>
 #include <QStyle>
 
@@ -28,6 +29,14 @@ QString shortened(const QString& name, qsizetype count) {
 }
 
 } // namespace
+
+GreetingLabel::GreetingLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    // A face one pixel smaller than the window's keeps a four-character book name whole in the
+    // label's 360 pixels; longer names are still shortened.
+    QFont smaller = font();
+    smaller.setPixelSize(std::max(QFontInfo(smaller).pixelSize() - 1, 10));
+    setFont(smaller);
+}
 
 QString GreetingLabel::fitted(const Text& word, const ProgramState& state, int width) const {
     const QFontMetrics metrics = fontMetrics();

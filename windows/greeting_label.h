@@ -12,7 +12,7 @@ namespace wendlow {
 class GreetingLabel final : public QLabel {
     Q_OBJECT
   public:
-    GreetingLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+    GreetingLabel(const QString& text, QWidget* parent);
 
     // Shows the greeting of `word` for the current owner, book and count.
     void showGreeting(const Text& word, const ProgramState& state);
