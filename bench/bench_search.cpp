@@ -8,6 +8,7 @@
 #include "diary_store.h"
 #include "memory_policy.h"
 #include "past_entries_model.h"
+#include "quiet_seams.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -19,23 +20,6 @@ using namespace wendlow;
 namespace {
 
 constexpr int kEntries = 10000;
-
-class SilentBoxes final : public MessageBoxes {
-  public:
-    int show(const Text&, Buttons) override { return AnsweredOk; }
-};
-
-class NoDialogs final : public Dialogs {
-  public:
-    std::optional<QString> openFile(QWidget*) override { return std::nullopt; }
-    std::optional<QString> saveFile(QWidget*) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
-};
-
-class NoLauncher final : public Launcher {
-  public:
-    bool openUrl(const QUrl&) override { return false; }
-};
 
 // One keystroke as the user gives it: the box changes, the list is narrowed and painted anew.
 double keystroke(PastEntriesWindow& window, const std::function<void(QLineEdit*)>& key) {
@@ -98,10 +82,10 @@ int main(int argc, char** argv) {
         });
     }
 
-    SilentBoxes boxes;
-    NoDialogs dialogs;
+    bench::SilentBoxes boxes;
+    bench::NoDialogs dialogs;
     SystemClock clock;
-    NoLauncher launcher;
+    bench::NoLauncher launcher;
     Mp3Player player;
     Application program(dir.path(), {boxes, dialogs, clock, launcher, player}, nullptr);
     if (!program.start() || !program.pastEntriesWindow()) {

@@ -9,6 +9,7 @@
 #include "diary_store.h"
 #include "memory_policy.h"
 #include "program_run.h"
+#include "quiet_seams.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,23 +49,6 @@ double cpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-class SilentBoxes final : public MessageBoxes {
-  public:
-    int show(const Text&, Buttons) override { return AnsweredOk; }
-};
-
-class NoDialogs final : public Dialogs {
-  public:
-    std::optional<QString> openFile(QWidget*) override { return std::nullopt; }
-    std::optional<QString> saveFile(QWidget*) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
-};
-
-class NoLauncher final : public Launcher {
-  public:
-    bool openUrl(const QUrl&) override { return false; }
-};
-
 // Reports once both the main window and the lines of the past-entries list have painted.
 class FirstPaint final : public QObject {
   public:
@@ -103,10 +87,10 @@ int child(int argc, char** argv, const QString& dir, qint64 started) {
     const std::unique_ptr<QApplication> qtApp = makeChineseApplication(argc, argv);
     FirstPaint paint(started);
     qtApp->installEventFilter(&paint);
-    SilentBoxes boxes;
-    NoDialogs dialogs;
+    bench::SilentBoxes boxes;
+    bench::NoDialogs dialogs;
     SystemClock clock;
-    NoLauncher launcher;
+    bench::NoLauncher launcher;
     Mp3Player player;
     return runProgram(*qtApp, dir, {boxes, dialogs, clock, launcher, player}, nullptr);
 }

@@ -4,6 +4,7 @@
 #include "program_icon.h"
 #include "program_run.h"
 #include "test_support.h"
+#include "toolkit_seams.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -11,31 +12,6 @@
 using namespace wendlow;
 using namespace wendlow::test;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-class RecordingBoxes final : public MessageBoxes {
-  public:
-    int show(const Text& text, Buttons) override {
-        shown.push_back(toUnicode(text));
-        return AnsweredOk;
-    }
-    QStringList shown;
-};
-
-class NoDialogs final : public Dialogs {
-  public:
-    std::optional<QString> openFile(QWidget*) override { return std::nullopt; }
-    std::optional<QString> saveFile(QWidget*) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
-};
-
-class NoLauncher final : public Launcher {
-  public:
-    bool openUrl(const QUrl&) override { return false; }
-};
-
-} // namespace
 
 class TestProgramRun : public QObject {
     Q_OBJECT
@@ -62,18 +38,18 @@ void TestProgramRun::unusableFolderIsNamed() {
     QVERIFY(QDir().mkpath(QFileInfo(root.path(blocker)).path()));
     QVERIFY(writeFile(root.path(blocker), "x"));
 
-    RecordingBoxes boxes;
-    NoDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    ScriptedDialogs dialogs;
     FixedClock clock;
-    NoLauncher launcher;
+    RecordingLauncher launcher;
     Mp3Player player(std::make_unique<CountingSink>());
     const int status =
         runProgram(*qApp, root.path(folder), {boxes, dialogs, clock, launcher, player}, nullptr);
     QCOMPARE(status, 1);
     QCOMPARE(boxes.shown.size(), 1);
-    QVERIFY2(boxes.shown.constFirst().contains(root.path(folder)),
-             qPrintable(boxes.shown.constFirst()));
-    QVERIFY(boxes.shown.constFirst().contains(u"无法在这个文件夹中保存日记"_s));
+    QVERIFY2(toUnicode(boxes.shown.front()).contains(root.path(folder)),
+             qPrintable(toUnicode(boxes.shown.front())));
+    QVERIFY(toUnicode(boxes.shown.front()).contains(u"无法在这个文件夹中保存日记"_s));
     QCOMPARE(QApplication::topLevelWidgets().size(), 0);
     // Nothing was made in the folder's place.
     QVERIFY(!QFileInfo(root.path(u"diary/DATEINI"_s)).exists());
