@@ -26,13 +26,6 @@ namespace {
 
 constexpr int kRunMs = 60000;
 
-int modeOf(const QString& path) {
-    struct stat info {};
-    return stat(QFile::encodeName(path).constData(), &info) == 0
-               ? static_cast<int>(info.st_mode & 07777)
-               : -1;
-}
-
 // A home, a runtime folder and a data folder for runs of the program, with no display: Qt is
 // even told to use X, so a run that tried to open a window would fail.
 class World {

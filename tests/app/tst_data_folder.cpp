@@ -11,14 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int modeOf(const QString& path) {
-    struct stat info {};
-    if (lstat(QFile::encodeName(path).constData(), &info) != 0) {
-        return -1;
-    }
-    return static_cast<int>(info.st_mode & 07777);
-}
-
 bool makeFile(const QString& path, int mode) {
     return writeFile(path, "x") && chmod(QFile::encodeName(path).constData(), mode) == 0;
 }

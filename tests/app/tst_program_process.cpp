@@ -15,14 +15,6 @@ namespace {
 
 constexpr int kStartMs = 30000;
 
-int modeOf(const QString& path) {
-    struct stat info {};
-    if (lstat(QFile::encodeName(path).constData(), &info) != 0) {
-        return -1;
-    }
-    return static_cast<int>(info.st_mode & 07777);
-}
-
 // A scratch world for runs of the program: a home, a runtime folder, and a copy of the program
 // in a folder of its own, so that nothing beside the built program decides where data goes.
 class World {

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <utility>
 #include <vector>
 
@@ -87,6 +89,15 @@ inline QMap<QString, QByteArray> snapshot(const QString& dir) {
         out.insert(name, readFile(dir + QLatin1Char('/') + name));
     }
     return out;
+}
+
+// The permission bits of a file or folder itself (a link is not followed); -1 when it is not there.
+inline int modeOf(const QString& path) {
+    struct stat info {};
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        return -1;
+    }
+    return static_cast<int>(info.st_mode & 07777);
 }
 
 // The path of a committed fixture file.
