@@ -3,8 +3,8 @@
 #include "book_entries.h"
 #include "book_markdown.h"
 #include "book_output.h"
+#include "wait_cursor.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -14,14 +14,6 @@
 namespace wendlow {
 
 namespace {
-
-// Generating a long book takes a moment; the pointer says so.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 BookRecord currentBook(const ProgramState& state) {
     return {state.bookName, state.ownerName, state.bookNote, state.holidayDays, state.bookPassword};

@@ -2,9 +2,9 @@
 
 #include "mail_accounts.h"
 #include "mail_compose.h"
+#include "wait_cursor.h"
 #include "widgets.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -13,14 +13,6 @@
 namespace wendlow {
 
 namespace {
-
-// Keeps the wait cursor up while the program waits for the mail server.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 constexpr int kReplyTimeoutMs = 2000;
 

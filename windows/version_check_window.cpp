@@ -3,9 +3,9 @@
 #include "credits.h"
 #include "http_client.h"
 #include "program_settings.h"
+#include "wait_cursor.h"
 #include "widgets.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 
@@ -39,9 +39,8 @@ void VersionCheckWindow::created() {
     Text body;
     {
         // The request is bounded, so the wait cursor goes away after a few seconds at most.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const WaitCursor wait;
         body = HttpClient().httpGetBody(services_.network.versionUrl);
-        QApplication::restoreOverrideCursor();
     }
     const qsizetype zero = body.indexOf('\0');
     services_.state.remoteVersion = zero < 0 ? body : body.left(zero);
