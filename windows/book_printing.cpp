@@ -29,6 +29,25 @@ std::optional<std::vector<DiaryEntry>> currentEntries(const Services& services) 
     return entries;
 }
 
+struct BookOutput {
+    QString path;
+    std::vector<DiaryEntry> entries;
+};
+
+// The file the user chose to write, then every entry of the current book; nothing when the
+// dialog was cancelled or the book does not open.
+std::optional<BookOutput> chooseOutput(QWidget* parent, const Services& services) {
+    std::optional<QString> path = services.dialogs.saveFile(parent);
+    if (!path) {
+        return std::nullopt;
+    }
+    std::optional<std::vector<DiaryEntry>> entries = currentEntries(services);
+    if (!entries) {
+        return std::nullopt;
+    }
+    return BookOutput{std::move(*path), std::move(*entries)};
+}
+
 } // namespace
 
 void printCurrentBook(QWidget* parent, const Services& services) {
@@ -56,33 +75,27 @@ void printCurrentBook(QWidget* parent, const Services& services) {
 }
 
 void saveCurrentBookAsPdf(QWidget* parent, const Services& services) {
-    const std::optional<QString> path = services.dialogs.saveFile(parent);
-    if (!path) {
-        return;
-    }
-    const std::optional<std::vector<DiaryEntry>> entries = currentEntries(services);
-    if (!entries) {
+    const std::optional<BookOutput> output = chooseOutput(parent, services);
+    if (!output) {
         return;
     }
     bool written = false;
     {
         const WaitCursor wait;
-        written = print::writeBookPdf(printedBook(currentBook(services.state), *entries), *path);
+        written = print::writeBookPdf(printedBook(currentBook(services.state), output->entries),
+                                      output->path);
     }
     services.boxes.show(written ? gbk("PDF文件保存成功！") : gbk("PDF文件保存失败！"),
                         MessageBoxes::Ok);
 }
 
 void exportCurrentBook(QWidget* parent, const Services& services) {
-    const std::optional<QString> path = services.dialogs.saveFile(parent);
-    if (!path) {
+    const std::optional<BookOutput> output = chooseOutput(parent, services);
+    if (!output) {
         return;
     }
-    const std::optional<std::vector<DiaryEntry>> entries = currentEntries(services);
-    if (!entries) {
-        return;
-    }
-    const bool written = writeBookMarkdown(*path, currentBook(services.state), *entries);
+    const bool written =
+        writeBookMarkdown(output->path, currentBook(services.state), output->entries);
     services.boxes.show(written ? gbk("整本日记导出成功！") : gbk("整本日记导出失败！"),
                         MessageBoxes::Ok);
 }
