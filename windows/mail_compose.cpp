@@ -3,6 +3,10 @@
 namespace wendlow {
 
 Text senderAddressFor(const Text& account, const Text& host) {
+    // Large providers want the whole address as the account; it is the sender as it stands.
+    if (account.contains('@')) {
+        return account;
+    }
     qsizetype stop = -1;
     for (qsizetype pos = 0; pos < host.size(); pos = nextCharacter(host, pos)) {
         if (host[pos] == '.') {

@@ -4,8 +4,9 @@
 
 namespace wendlow {
 
-// The sender's address: the account, "@", and the mail host from its first full stop on (at a
-// character boundary): the whole host when it has none, nothing when the stop is its last byte.
+// The sender's address: an account that holds "@" is one already and is taken as it is;
+// otherwise the account, "@", and the mail host from its first full stop on (at a character
+// boundary): the whole host when it has none, nothing when the stop is its last byte.
 Text senderAddressFor(const Text& account, const Text& host);
 
 // "<owner>跟你分享他的日记：<title>"

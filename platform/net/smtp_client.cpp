@@ -281,8 +281,11 @@ bool SmtpClient::smtpConnect(const Text& host, int port, const Text& user, const
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp");
     curl_easy_setopt(h, CURLOPT_USERNAME, userUtf8.constData());
     curl_easy_setopt(h, CURLOPT_PASSWORD, passwordUtf8.constData());
-    // STARTTLS whenever the server offers it; a server without it still gets the login.
-    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    // STARTTLS whenever the server offers it. A password never crosses the network in clear:
+    // with a login to make, a server without STARTTLS, or one that refuses it, is refused.
+    const bool login = !user.isEmpty() || !password.isEmpty();
+    curl_easy_setopt(h, CURLOPT_USE_SSL,
+                     static_cast<long>(login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     if (!caFile.isEmpty()) {
         curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
     }
@@ -332,7 +335,8 @@ Text SmtpClient::smtpSend(const Text& subject, const Text& body, const Text& to,
 
     MailHeader header;
     header.from = from;
-    header.to = to.trimmed();
+    // Several recipients are one list in the header, separated as mail readers expect.
+    header.to = addressList(to).join(", ");
     header.replyTo = replyTo;
     header.subject = subject;
     header.date = QDateTime::currentDateTime();

@@ -11,8 +11,10 @@ namespace wendlow {
 // Sends plain-text mails through an SMTP server, logging in with the user's own account.
 //
 // smtpConnect opens one session: greeting, EHLO, STARTTLS whenever the server offers it (the
-// server's certificate is checked against the system's certificate store, so the password never
-// crosses the network in clear to an unverified server), then AUTH with the account. smtpSend
+// server's certificate is checked against the system's certificate store), then AUTH with the
+// account. With an account or password given, TLS is required: a server that does not offer
+// STARTTLS, refuses it, or shows a certificate that does not verify gets no login at all, so
+// the password never crosses the network in clear or to an unverified server. smtpSend
 // then runs one mail transaction (MAIL FROM, RCPT TO, DATA) over that same session, which stays
 // open afterwards for the next mail until the next connect or the client's end (both send QUIT).
 //

@@ -472,14 +472,17 @@ def export_import(program):
     wait_for_window_gone(program, EXPORT_IMPORT)
 
 
-def start_mail_server(directory, user, password):
-    """The test SMTP server on 127.0.0.1 port 25, where the program always sends."""
+def start_mail_server(directory, certificates, user, password):
+    """The test SMTP server on 127.0.0.1 port 25, where the program always sends, with STARTTLS
+    and a certificate from an authority made in `certificates`."""
     if os.geteuid() != 0:
         raise Skip("sending mail needs a server on port 25, which only root may open "
                    f"(running as uid {os.geteuid()})")
     os.makedirs(directory)
+    os.makedirs(certificates)
     server = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "mail_server.py"),
-                               "--dir", directory, "--user", user, "--password", password],
+                               "--dir", directory, "--tls-dir", certificates,
+                               "--user", user, "--password", password],
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                               stdin=subprocess.DEVNULL)
 
@@ -513,11 +516,34 @@ def received_mails(directory):
                   if name.startswith("msg-") and name.endswith(".json"))
 
 
+# The certificate authorities the program's mail client trusts, as the system keeps them.
+SYSTEM_AUTHORITIES = "/etc/ssl/certs/ca-certificates.crt"
+
+
+def trusting(authority):
+    """A wrapper that runs the program trusting only `authority` for TLS: in a mount namespace of
+    its own, where that file stands in for the system's authorities. Nothing outside the
+    program's process sees it."""
+    script = f'mount --bind "$0" {SYSTEM_AUTHORITIES} && exec "$@"'
+    probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "--",
+                            "/bin/sh", "-c", script, authority, "/bin/true"],
+                           capture_output=True, timeout=30)
+    if probe.returncode != 0:
+        raise Skip("the program cannot be made to trust the test server's authority here: "
+                   f"{probe.stderr.decode(errors='replace').strip()}")
+    return ["unshare", "--mount", "--propagation", "private", "--",
+            "/bin/sh", "-c", script, authority]
+
+
 def send_mail(program):
     account, password, recipient = "xiaoming", "mima-123", "friend@example.org"
     server_dir = program.path("mail-server")
-    server = start_mail_server(server_dir, account, password)
+    certificates = program.path("mail-certificates")
+    server = start_mail_server(server_dir, certificates, account, password)
     try:
+        # The login goes only inside TLS; the program must trust the server's certificate.
+        program.kill()
+        program.start(wrapper=trusting(os.path.join(certificates, "ca.pem")))
         main = main_window(program)
         wait_for_caption(program, FIRST_CAPTION)
         title, content = "寄给朋友的一天", "今天学会了滑冰。\n明天还去。"
@@ -548,6 +574,7 @@ def send_mail(program):
         want = {"subject": subject, "from": sender, "to": [recipient], "body": body.encode("gbk")}
         for key, value in want.items():
             expect(got[key] == value, f"the mail's {key} is {got[key]!r}, expected {value!r}")
+        expect(mail["tls"], "the mail did not come over TLS")
 
         # The account is remembered for the next time the window opens.
         program.close_window(SEND_MAIL)

@@ -223,8 +223,10 @@ class Program:
         self.process = None
         self._app = None
 
-    def start(self):
-        """Starts the program; again after it ended, it starts in the same directory."""
+    def start(self, wrapper=()):
+        """Starts the program; again after it ended, it starts in the same directory. `wrapper`
+        is a command that execs the program in its own process (so the process is the
+        program's), given before the program's command line."""
         if self.process is not None and self.process.poll() is None:
             raise Failure("the program is still running; it cannot be started twice")
         self._app = None  # a new process is a new application on the bus
@@ -232,7 +234,7 @@ class Program:
         env["TZ"] = _timezone_away_from_hour_six()
         # Appending keeps what earlier runs in this directory said.
         with open(self.log_path, "ab") as log:
-            self.process = subprocess.Popen([self.executable, "--data-dir", self.dir],
+            self.process = subprocess.Popen([*wrapper, self.executable, "--data-dir", self.dir],
                                             cwd=self.dir, env=env,
                                             stdout=log, stderr=subprocess.STDOUT,
                                             stdin=subprocess.DEVNULL)

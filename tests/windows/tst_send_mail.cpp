@@ -41,12 +41,16 @@ Text sentTo(const QString& recipient) {
     return gbk("太好了，发送给") + fromUnicode(recipient) + gbk("的邮件成功发送！");
 }
 
+// The certificate authority of the test servers; the program is told to trust it.
+QString gCaFile;
+
 // Starts the program mailing through `port`, for the owner 小明, who has mailed before.
 bool startMailing(ProgramFixture& f, int port) {
     if (!f.start({.welcomeHidden = true})) {
         return false;
     }
     f.app().network().smtpPort = port;
+    f.app().network().caFile = gCaFile;
     f.state().ownerName = gbk("小明");
     f.state().senderAddress = kEarlierSender;
     return true;
@@ -152,38 +156,48 @@ class TestSendMail : public QObject {
 
     QTemporaryDir temp_;
     QString mailDir_;
-    QString tlsMailDir_;
+    QString plainMailDir_;
     QString certDir_;
-    PythonServer server_;
+    PythonServer server_; // STARTTLS with the test's certificate authority
     PythonServer silent_;
-    PythonServer tls_;
+    PythonServer plain_;    // no STARTTLS
+    PythonServer refusing_; // STARTTLS offered, then refused
 };
 
 void TestSendMail::initTestCase() {
     clearProxyEnvironment();
     QVERIFY(temp_.isValid());
     mailDir_ = temp_.filePath(QStringLiteral("mail"));
-    QVERIFY(QDir().mkpath(mailDir_));
+    plainMailDir_ = temp_.filePath(QStringLiteral("plain-mail"));
+    certDir_ = temp_.filePath(QStringLiteral("certs"));
+    const QString refusingCerts = temp_.filePath(QStringLiteral("refusing-certs"));
+    for (const QString& dir : {mailDir_, plainMailDir_, certDir_, refusingCerts}) {
+        QVERIFY(QDir().mkpath(dir));
+    }
+    gCaFile = certDir_ + QStringLiteral("/ca.pem");
     const QString script = QStringLiteral(WENDLOW_SMTP_SERVER);
-    QVERIFY2(server_.start(script, {QStringLiteral("--dir"), mailDir_, QStringLiteral("--user"),
-                                    kUser, QStringLiteral("--password"), kPassword,
-                                    QStringLiteral("--reject"), kRefused}),
+    const QStringList account{QStringLiteral("--user"), kUser, QStringLiteral("--password"),
+                              kPassword};
+    QVERIFY2(server_.start(script, QStringList{QStringLiteral("--dir"), mailDir_,
+                                               QStringLiteral("--tls-dir"), certDir_,
+                                               QStringLiteral("--reject"), kRefused} +
+                                       account),
              server_.output().constData());
     QVERIFY2(silent_.start(script, {QStringLiteral("--silent")}), silent_.output().constData());
-    tlsMailDir_ = temp_.filePath(QStringLiteral("tls-mail"));
-    certDir_ = temp_.filePath(QStringLiteral("certs"));
-    QVERIFY(QDir().mkpath(tlsMailDir_));
-    QVERIFY(QDir().mkpath(certDir_));
-    QVERIFY2(tls_.start(script, {QStringLiteral("--dir"), tlsMailDir_, QStringLiteral("--user"),
-                                 kUser, QStringLiteral("--password"), kPassword,
-                                 QStringLiteral("--tls-dir"), certDir_}),
-             tls_.output().constData());
+    QVERIFY2(plain_.start(script, QStringList{QStringLiteral("--dir"), plainMailDir_} + account),
+             plain_.output().constData());
+    QVERIFY2(refusing_.start(script, QStringList{QStringLiteral("--dir"), plainMailDir_,
+                                                 QStringLiteral("--tls-dir"), refusingCerts,
+                                                 QStringLiteral("--refuse-starttls")} +
+                                         account),
+             refusing_.output().constData());
 }
 
 void TestSendMail::cleanupTestCase() {
     server_.stop();
     silent_.stop();
-    tls_.stop();
+    plain_.stop();
+    refusing_.stop();
 }
 
 void TestSendMail::createdShowsHostsAndStoredAccount_data() {
@@ -304,24 +318,23 @@ void TestSendMail::sendsTheEntry() {
              QStringList{QStringLiteral("second@example.com")});
 }
 
-// A server that offers STARTTLS gets the login and the mail only inside TLS, checked against
-// the certificate authority the program is told to trust.
+// The login and the mail go only inside TLS, checked against the certificate authority the
+// program is told to trust.
 void TestSendMail::loginOverStartTls() {
     ProgramFixture f;
-    QVERIFY(startMailing(f, tls_.port()));
-    f.app().network().caFile = certDir_ + QStringLiteral("/ca.pem");
+    QVERIFY(startMailing(f, server_.port()));
     f.main().setEntry({gbk("春节"), gbk("2010年2月14日"), gbk("开心"), gbk("晴"), gbk("内容")});
+    const int first = mailCount() + 1;
     QVERIFY(inMailWindow(f, [&](const Form& form) {
         form.fill(kHost, kUser, kPassword, kFriend);
         QTest::mouseClick(form.send, Qt::LeftButton);
     }));
     QCOMPARE(f.boxes.shown, std::vector<Text>{sentTo(kFriend)});
-    QFile file(tlsMailDir_ + QStringLiteral("/msg-1.json"));
-    QTRY_VERIFY(file.exists());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QJsonObject received = QJsonDocument::fromJson(file.readAll()).object();
-    QVERIFY(received[u"tls"].toBool());
-    QCOMPARE(received[u"subject"].toString(), QStringLiteral("小明跟你分享他的日记：春节"));
+    QTRY_COMPARE(mailCount(), first);
+    QVERIFY(mail(first)[u"tls"].toBool());
+    const QList<QByteArray> logins = readFile(mailDir_ + QStringLiteral("/auth.jsonl")).split('\n');
+    QVERIFY(logins.size() >= 2);
+    QVERIFY(QJsonDocument::fromJson(logins[logins.size() - 2]).object()[u"tls"].toBool());
 }
 
 // An account file that cannot be opened is said so once; closing the window leaves it as it is.
@@ -371,6 +384,9 @@ void TestSendMail::connectFails_data() {
         << QStringLiteral("mail") << QStringLiteral("stranger") << kPassword;
     QTest::newRow("nothing listening") << QStringLiteral("closed") << kUser << kPassword;
     QTest::newRow("server never answers") << QStringLiteral("silent") << kUser << kPassword;
+    // The password would cross the network in clear: it is not sent at all.
+    QTest::newRow("server without STARTTLS") << QStringLiteral("plain") << kUser << kPassword;
+    QTest::newRow("server refusing STARTTLS") << QStringLiteral("refusing") << kUser << kPassword;
 }
 
 void TestSendMail::connectFails() {
@@ -378,9 +394,11 @@ void TestSendMail::connectFails() {
     QFETCH(QString, account);
     QFETCH(QString, password);
 
-    const int port = server == QLatin1String("mail")     ? server_.port()
-                     : server == QLatin1String("silent") ? silent_.port()
-                                                         : closedPort();
+    const int port = server == QLatin1String("mail")       ? server_.port()
+                     : server == QLatin1String("silent")   ? silent_.port()
+                     : server == QLatin1String("plain")    ? plain_.port()
+                     : server == QLatin1String("refusing") ? refusing_.port()
+                                                           : closedPort();
     QVERIFY(port > 0);
     ProgramFixture f;
     QVERIFY(startMailing(f, port));
@@ -395,6 +413,7 @@ void TestSendMail::connectFails() {
     QCOMPARE(f.boxes.shown, std::vector<Text>{kCheckAccount});
     QCOMPARE(f.state().senderAddress, kEarlierSender);
     QCOMPARE(mailCount(), mails);
+    QVERIFY(!QFileInfo::exists(plainMailDir_ + QStringLiteral("/auth.jsonl")));
 }
 
 // The login passed, so the sender is already set; the window stays and the next send goes out.
@@ -482,8 +501,11 @@ void TestSendMail::senderAddress_data() {
     QTest::newRow("no full stop") << Text("me") << Text("mailhost") << Text("me@mailhost");
     QTest::newRow("ends in a full stop") << Text("me") << Text("mailhost.") << Text("me@");
     QTest::newRow("only a full stop") << Text("me") << Text(".") << Text("me@");
+    // Large providers want the whole address as the account: it is the sender as it stands.
     QTest::newRow("account holds an address")
-        << Text("me@example.com") << Text("smtp.163.com") << Text("me@example.com@163.com");
+        << Text("me@example.com") << Text("smtp.163.com") << Text("me@example.com");
+    QTest::newRow("account holds an address at another provider")
+        << Text("xiaoming@qq.com") << Text("smtp.163.com") << Text("xiaoming@qq.com");
     QTest::newRow("Chinese first label")
         << Text("me") << gbk("邮件.例子.中国") << gbk("me@例子.中国");
     // 0x81 0x2E is taken as one character: the full stop in it is no boundary.
@@ -498,7 +520,7 @@ void TestSendMail::senderAddress() {
     QFETCH(Text, sender);
 
     QCOMPARE(senderAddressFor(account, host), sender);
-    QCOMPARE(sender.count('@'), account.count('@') + 1);
+    QCOMPARE(sender.count('@'), 1);
 }
 
 QTEST_MAIN(TestSendMail)

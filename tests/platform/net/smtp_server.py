@@ -10,6 +10,8 @@ Prints "PORT <n>" once it accepts connections, then serves until killed.
   --tls-dir DIR        offer STARTTLS with a certificate for 127.0.0.1 issued by a certificate
                        authority made here (DIR/ca.pem is the one the client must trust); AUTH is
                        then only allowed inside TLS
+  --refuse-starttls    with --tls-dir: offer STARTTLS but answer it with 454, and take AUTH
+                       without TLS, so a client that logs in all the same is seen doing it
   --reject ADDR        refuse this recipient with 550
   --delay SECONDS      wait this long before every reply (the greeting included)
   --silent             accept connections and never say a word
@@ -164,6 +166,13 @@ class SlowSMTP(SMTP):
         await super().push(status)
 
 
+class RefusingSMTP(SlowSMTP):
+    """Offers STARTTLS, as its EHLO says, but refuses it when asked."""
+
+    async def smtp_STARTTLS(self, arg):
+        await self.push("454 4.7.0 TLS not available due to temporary reason")
+
+
 def serve_unreachable():
     listener = socket.socket()
     listener.bind(("127.0.0.1", 0))
@@ -201,9 +210,11 @@ async def serve(options):
     authenticator = Authenticator(options.dir, options.user, options.password)
     loop = asyncio.get_running_loop()
     SlowSMTP.delay = options.delay
+    kind = RefusingSMTP if options.refuse_starttls else SlowSMTP
+    require_tls = tls is not None and not options.refuse_starttls
     server = await loop.create_server(
-        lambda: SlowSMTP(handler, hostname="wendlow.test", authenticator=authenticator,
-                     tls_context=tls, auth_require_tls=tls is not None),
+        lambda: kind(handler, hostname="wendlow.test", authenticator=authenticator,
+                     tls_context=tls, auth_require_tls=require_tls),
         "127.0.0.1", 0)
     print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
     await server.serve_forever()
@@ -215,6 +226,7 @@ def main():
     parser.add_argument("--user", default="user")
     parser.add_argument("--password", default="secret")
     parser.add_argument("--tls-dir")
+    parser.add_argument("--refuse-starttls", action="store_true")
     parser.add_argument("--reject")
     parser.add_argument("--delay", type=float, default=0.0)
     parser.add_argument("--silent", action="store_true")

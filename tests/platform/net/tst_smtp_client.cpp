@@ -68,6 +68,9 @@ class TestSmtpClient : public QObject {
     void slowServerWithinLimit();
     void startTlsCarriesLogin();
     void untrustedCertificateGetsNoPassword();
+    void passwordIsNeverSentInClear_data();
+    void passwordIsNeverSentInClear();
+    void severalRecipientsInOneHeader();
 
   private:
     int messageCount(const QString& dir) const {
@@ -83,12 +86,16 @@ class TestSmtpClient : public QObject {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    QString caFile() const { return certDir_ + QStringLiteral("/ca.pem"); }
+
     QTemporaryDir temp_;
     QString plainDir_;
     QString tlsDir_;
+    QString refusingDir_;
     QString certDir_;
-    PythonServer plain_;
-    PythonServer tls_;
+    PythonServer plain_;    // no STARTTLS at all
+    PythonServer tls_;      // STARTTLS with a certificate from the test's own authority
+    PythonServer refusing_; // offers STARTTLS and answers it with 454
     PythonServer silent_;
     PythonServer unreachable_;
 };
@@ -98,17 +105,23 @@ void TestSmtpClient::initTestCase() {
     QVERIFY(temp_.isValid());
     plainDir_ = temp_.filePath(QStringLiteral("plain"));
     tlsDir_ = temp_.filePath(QStringLiteral("tls"));
+    refusingDir_ = temp_.filePath(QStringLiteral("refusing"));
     certDir_ = temp_.filePath(QStringLiteral("certs"));
-    for (const QString& dir : {plainDir_, tlsDir_, certDir_}) {
+    const QString refusingCerts = temp_.filePath(QStringLiteral("refusing-certs"));
+    for (const QString& dir : {plainDir_, tlsDir_, refusingDir_, certDir_, refusingCerts}) {
         QVERIFY(QDir().mkpath(dir));
     }
     const QString script = QStringLiteral(WENDLOW_SMTP_SERVER);
-    QVERIFY2(plain_.start(script, {QStringLiteral("--dir"), plainDir_, QStringLiteral("--reject"),
-                                   QString::fromLatin1(refusedAddress)}),
+    QVERIFY2(plain_.start(script, {QStringLiteral("--dir"), plainDir_}),
              plain_.output().constData());
-    QVERIFY2(tls_.start(script,
-                        {QStringLiteral("--dir"), tlsDir_, QStringLiteral("--tls-dir"), certDir_}),
-             tls_.output().constData());
+    QVERIFY2(
+        tls_.start(script, {QStringLiteral("--dir"), tlsDir_, QStringLiteral("--tls-dir"), certDir_,
+                            QStringLiteral("--reject"), QString::fromLatin1(refusedAddress)}),
+        tls_.output().constData());
+    QVERIFY2(
+        refusing_.start(script, {QStringLiteral("--dir"), refusingDir_, QStringLiteral("--tls-dir"),
+                                 refusingCerts, QStringLiteral("--refuse-starttls")}),
+        refusing_.output().constData());
     QVERIFY2(silent_.start(script, {QStringLiteral("--silent")}), silent_.output().constData());
     QVERIFY2(unreachable_.start(script, {QStringLiteral("--unreachable")}),
              unreachable_.output().constData());
@@ -117,6 +130,7 @@ void TestSmtpClient::initTestCase() {
 void TestSmtpClient::cleanupTestCase() {
     plain_.stop();
     tls_.stop();
+    refusing_.stop();
     silent_.stop();
     unreachable_.stop();
 }
@@ -165,14 +179,15 @@ void TestSmtpClient::sendsMail() {
     QFETCH(QString, bodyCharset);
 
     SmtpClient client;
-    QVERIFY(client.smtpConnect("127.0.0.1", plain_.port(), user, password, timeoutMs));
-    const int before = messageCount(plainDir_);
+    client.setCaFile(caFile());
+    QVERIFY(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs));
+    const int before = messageCount(tlsDir_);
     const Text result =
         client.smtpSend(subject, body, friendAddress, Text(), Text(), senderAddress, senderAddress);
     QVERIFY2(result.isEmpty(), result.constData());
-    QCOMPARE(messageCount(plainDir_), before + 1);
+    QCOMPARE(messageCount(tlsDir_), before + 1);
 
-    const QJsonObject mail = message(plainDir_, before + 1);
+    const QJsonObject mail = message(tlsDir_, before + 1);
     QCOMPARE(mail[u"mail_from"].toString(), QStringLiteral("me@example.com"));
     QCOMPARE(strings(mail[u"rcpt_tos"]), QStringList{QStringLiteral("friend@example.com")});
     QCOMPARE(mail[u"from"].toString(), QStringLiteral("me@example.com"));
@@ -204,15 +219,16 @@ void TestSmtpClient::sendsMail() {
 
 void TestSmtpClient::copiesStayInEnvelope() {
     SmtpClient client;
-    QVERIFY(client.smtpConnect("127.0.0.1", plain_.port(), user, password, timeoutMs));
-    const int before = messageCount(plainDir_);
+    client.setCaFile(caFile());
+    QVERIFY(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs));
+    const int before = messageCount(tlsDir_);
     const Text result =
         client.smtpSend(gbk("抄送"), gbk("正文"), friendAddress, "copy@example.com",
                         " hidden@example.com; second@example.com ", senderAddress, senderAddress);
     QVERIFY2(result.isEmpty(), result.constData());
-    QCOMPARE(messageCount(plainDir_), before + 1);
+    QCOMPARE(messageCount(tlsDir_), before + 1);
 
-    const QJsonObject mail = message(plainDir_, before + 1);
+    const QJsonObject mail = message(tlsDir_, before + 1);
     QCOMPARE(
         strings(mail[u"rcpt_tos"]),
         (QStringList{QStringLiteral("friend@example.com"), QStringLiteral("copy@example.com"),
@@ -221,13 +237,14 @@ void TestSmtpClient::copiesStayInEnvelope() {
     const QStringList headers = strings(mail[u"headers"]);
     QVERIFY2(!headers.contains(u"Bcc", Qt::CaseInsensitive), qPrintable(headers.join(u',')));
     QVERIFY2(!headers.contains(u"Cc", Qt::CaseInsensitive), qPrintable(headers.join(u',')));
-    QVERIFY(!rawMessage(plainDir_, before + 1).contains("hidden"));
+    QVERIFY(!rawMessage(tlsDir_, before + 1).contains("hidden"));
 }
 
 void TestSmtpClient::refusedRecipientLeavesSessionUsable() {
     SmtpClient client;
-    QVERIFY(client.smtpConnect("127.0.0.1", plain_.port(), user, password, timeoutMs));
-    const int before = messageCount(plainDir_);
+    client.setCaFile(caFile());
+    QVERIFY(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs));
+    const int before = messageCount(tlsDir_);
 
     // Refused as the recipient, and as a copy next to an accepted one: nothing is delivered.
     QVERIFY(!client
@@ -238,19 +255,20 @@ void TestSmtpClient::refusedRecipientLeavesSessionUsable() {
                  .smtpSend(gbk("主题"), gbk("正文"), friendAddress, refusedAddress, Text(),
                            senderAddress, senderAddress)
                  .isEmpty());
-    QCOMPARE(messageCount(plainDir_), before);
+    QCOMPARE(messageCount(tlsDir_), before);
 
     // The same session carries the next mail.
     const Text result = client.smtpSend(gbk("主题"), gbk("正文"), friendAddress, Text(), Text(),
                                         senderAddress, senderAddress);
     QVERIFY2(result.isEmpty(), result.constData());
-    QCOMPARE(messageCount(plainDir_), before + 1);
+    QCOMPARE(messageCount(tlsDir_), before + 1);
 }
 
 void TestSmtpClient::unusableRecipientIsRefused() {
     SmtpClient client;
-    QVERIFY(client.smtpConnect("127.0.0.1", plain_.port(), user, password, timeoutMs));
-    const int before = messageCount(plainDir_);
+    client.setCaFile(caFile());
+    QVERIFY(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs));
+    const int before = messageCount(tlsDir_);
     QVERIFY(!client
                  .smtpSend(gbk("主题"), gbk("正文"), "   ", Text(), Text(), senderAddress,
                            senderAddress)
@@ -259,7 +277,7 @@ void TestSmtpClient::unusableRecipientIsRefused() {
                  .smtpSend(gbk("主题"), gbk("正文"), "friend@example.com>\r\nRSET", Text(), Text(),
                            senderAddress, senderAddress)
                  .isEmpty());
-    QCOMPARE(messageCount(plainDir_), before);
+    QCOMPARE(messageCount(tlsDir_), before);
 }
 
 void TestSmtpClient::sendNeedsSession() {
@@ -271,14 +289,15 @@ void TestSmtpClient::sendNeedsSession() {
 
     // A failed connect also ends the session that was open before it.
     SmtpClient client;
-    QVERIFY(client.smtpConnect("127.0.0.1", plain_.port(), user, password, timeoutMs));
-    QVERIFY(!client.smtpConnect("127.0.0.1", plain_.port(), user, "wrong", timeoutMs));
-    const int before = messageCount(plainDir_);
+    client.setCaFile(caFile());
+    QVERIFY(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs));
+    QVERIFY(!client.smtpConnect("127.0.0.1", tls_.port(), user, "wrong", timeoutMs));
+    const int before = messageCount(tlsDir_);
     QVERIFY(!client
                  .smtpSend(gbk("主题"), gbk("正文"), friendAddress, Text(), Text(), senderAddress,
                            senderAddress)
                  .isEmpty());
-    QCOMPARE(messageCount(plainDir_), before);
+    QCOMPARE(messageCount(tlsDir_), before);
 }
 
 void TestSmtpClient::connectFails_data() {
@@ -287,15 +306,15 @@ void TestSmtpClient::connectFails_data() {
     QTest::addColumn<Text>("account");
     QTest::addColumn<Text>("secret");
 
-    QTest::newRow("wrong password") << Text("127.0.0.1") << plain_.port() << user << Text("wrong");
+    QTest::newRow("wrong password") << Text("127.0.0.1") << tls_.port() << user << Text("wrong");
     QTest::newRow("unknown account")
-        << Text("127.0.0.1") << plain_.port() << Text("other") << password;
+        << Text("127.0.0.1") << tls_.port() << Text("other") << password;
     QTest::newRow("closed port") << Text("127.0.0.1") << test::closedPort() << user << password;
     QTest::newRow("TCP connect never answered")
         << Text("127.0.0.1") << unreachable_.port() << user << password;
     QTest::newRow("host not found") << Text("no-such-host.invalid") << 25 << user << password;
-    QTest::newRow("not a host name") << Text("127.0.0.1/x@y") << plain_.port() << user << password;
-    QTest::newRow("host only blanks") << Text("   ") << plain_.port() << user << password;
+    QTest::newRow("not a host name") << Text("127.0.0.1/x@y") << tls_.port() << user << password;
+    QTest::newRow("host only blanks") << Text("   ") << tls_.port() << user << password;
 }
 
 void TestSmtpClient::connectFails() {
@@ -305,6 +324,7 @@ void TestSmtpClient::connectFails() {
     QFETCH(Text, secret);
 
     SmtpClient client;
+    client.setCaFile(caFile());
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!client.smtpConnect(host, port, account, secret, timeoutMs));
@@ -314,6 +334,7 @@ void TestSmtpClient::connectFails() {
 
 void TestSmtpClient::silentServerFails() {
     SmtpClient client;
+    client.setCaFile(caFile());
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!client.smtpConnect("127.0.0.1", silent_.port(), user, password, timeoutMs));
@@ -325,12 +346,14 @@ void TestSmtpClient::silentServerFails() {
 // time-out in all and still succeed.
 void TestSmtpClient::slowServerWithinLimit() {
     QTemporaryDir dir;
+    QTemporaryDir certs;
     PythonServer slow;
     QVERIFY2(slow.start(QStringLiteral(WENDLOW_SMTP_SERVER),
-                        {QStringLiteral("--dir"), dir.path(), QStringLiteral("--delay"),
-                         QStringLiteral("1.0")}),
+                        {QStringLiteral("--dir"), dir.path(), QStringLiteral("--tls-dir"),
+                         certs.path(), QStringLiteral("--delay"), QStringLiteral("1.0")}),
              slow.output().constData());
     SmtpClient client;
+    client.setCaFile(certs.filePath(QStringLiteral("ca.pem")));
     QVERIFY(client.smtpConnect("127.0.0.1", slow.port(), user, password, timeoutMs));
     const Text result = client.smtpSend(gbk("慢"), gbk("正文"), friendAddress, Text(), Text(),
                                         senderAddress, senderAddress);
@@ -342,7 +365,7 @@ void TestSmtpClient::startTlsCarriesLogin() {
     const QString authLog = tlsDir_ + QStringLiteral("/auth.jsonl");
     const qsizetype loginsBefore = jsonLines(authLog).size();
     SmtpClient client;
-    client.setCaFile(certDir_ + QStringLiteral("/ca.pem"));
+    client.setCaFile(caFile());
     QVERIFY(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs));
     const int before = messageCount(tlsDir_);
     const Text result = client.smtpSend(gbk("加密"), gbk("正文\r\n"), friendAddress, Text(), Text(),
@@ -363,6 +386,49 @@ void TestSmtpClient::untrustedCertificateGetsNoPassword() {
     SmtpClient client; // trusts only the system's authorities, which did not sign the test server
     QVERIFY(!client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs));
     QCOMPARE(jsonLines(tlsDir_ + QStringLiteral("/auth.jsonl")).size(), before);
+}
+
+void TestSmtpClient::passwordIsNeverSentInClear_data() {
+    QTest::addColumn<QString>("server");
+    QTest::newRow("no STARTTLS offered") << QStringLiteral("plain");
+    QTest::newRow("STARTTLS offered, then refused with 454") << QStringLiteral("refusing");
+}
+
+// Without TLS the password would cross the network in clear: there is no login, and so no
+// session and no mail.
+void TestSmtpClient::passwordIsNeverSentInClear() {
+    QFETCH(QString, server);
+    const bool plain = server == QLatin1String("plain");
+    const QString dir = plain ? plainDir_ : refusingDir_;
+    const int port = plain ? plain_.port() : refusing_.port();
+    SmtpClient client;
+    client.setCaFile(caFile());
+    QVERIFY(!client.smtpConnect("127.0.0.1", port, user, password, timeoutMs));
+    QVERIFY(!client
+                 .smtpSend(gbk("主题"), gbk("正文"), friendAddress, Text(), Text(), senderAddress,
+                           senderAddress)
+                 .isEmpty());
+    QCOMPARE(jsonLines(dir + QStringLiteral("/auth.jsonl")).size(), 0);
+    QCOMPARE(messageCount(dir), 0);
+}
+
+// Two recipients typed with ";" between them go into the header as one list, as mail readers
+// expect it.
+void TestSmtpClient::severalRecipientsInOneHeader() {
+    SmtpClient client;
+    client.setCaFile(caFile());
+    QVERIFY(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs));
+    const int before = messageCount(tlsDir_);
+    const Text result =
+        client.smtpSend(gbk("两个人"), gbk("正文"), "friend@example.com; second@example.com",
+                        Text(), Text(), senderAddress, senderAddress);
+    QVERIFY2(result.isEmpty(), result.constData());
+    const QJsonObject mail = message(tlsDir_, before + 1);
+    QCOMPARE(mail[u"to"].toString(), QStringLiteral("friend@example.com, second@example.com"));
+    QCOMPARE(strings(mail[u"rcpt_tos"]), (QStringList{QStringLiteral("friend@example.com"),
+                                                      QStringLiteral("second@example.com")}));
+    QVERIFY(
+        rawMessage(tlsDir_, before + 1).contains("To: friend@example.com, second@example.com\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestSmtpClient)
