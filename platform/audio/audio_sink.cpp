@@ -39,10 +39,12 @@ class QuietAlsa {
     void* library_;
 };
 
-// SDL's audio subsystem, initialised for as long as this object lives.
+// SDL's audio subsystem, initialised for as long as this object lives. SDL would otherwise take
+// SIGINT and SIGTERM for itself (its audio brings up its events, which turn those signals into
+// quit events nobody reads here), and the program would no longer end on them.
 class SdlAudio {
   public:
-    SdlAudio() : ok_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+    SdlAudio() : ok_(initialise()) {}
     ~SdlAudio() {
         if (ok_) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -54,6 +56,11 @@ class SdlAudio {
     explicit operator bool() const { return ok_; }
 
   private:
+    static bool initialise() {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+
     bool ok_;
 };
 

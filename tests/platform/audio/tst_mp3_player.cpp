@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <numbers>
@@ -106,6 +107,7 @@ class TestMp3Player : public QObject {
     void convertsToSinkFormat_data();
     void convertsToSinkFormat();
     void playsThroughSdlDevice();
+    void soundOutputLeavesSignalsAlone();
     void noSoundDeviceIsSilence();
     void destroyingWhileLoopingReturns_data();
     void destroyingWhileLoopingReturns();
@@ -306,6 +308,34 @@ void TestMp3Player::convertsToSinkFormat() {
 }
 
 // End to end through SDL, with its driver that writes the device's samples to a file.
+// SDL would take SIGINT and SIGTERM for itself once music plays, and the program would no longer
+// end on them.
+void TestMp3Player::soundOutputLeavesSignalsAlone() {
+    const QString out = path(QStringLiteral("signals.raw"));
+    EnvOverride driver("SDL_AUDIODRIVER", "disk");
+    EnvOverride file("SDL_DISKAUDIOFILE", QFile::encodeName(out));
+    // As in a program that has not set them, which is when SDL takes them.
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    struct sigaction testTerm {};
+    struct sigaction testInt {};
+    sigaction(SIGTERM, &plain, &testTerm);
+    sigaction(SIGINT, &plain, &testInt);
+    struct sigaction term {};
+    struct sigaction interrupt {};
+    {
+        Mp3Player player;
+        player.play(-1, path(QStringLiteral("a440.mp3")));
+        QVERIFY(QTest::qWaitFor([&] { return player.framesDelivered() > 0; }, kPatience));
+        sigaction(SIGTERM, nullptr, &term);
+        sigaction(SIGINT, nullptr, &interrupt);
+    }
+    sigaction(SIGTERM, &testTerm, nullptr);
+    sigaction(SIGINT, &testInt, nullptr);
+    QVERIFY(term.sa_handler == SIG_DFL);
+    QVERIFY(interrupt.sa_handler == SIG_DFL);
+}
+
 void TestMp3Player::playsThroughSdlDevice() {
     const QString out = path(QStringLiteral("device.raw"));
     EnvOverride driver("SDL_AUDIODRIVER", "disk");
