@@ -1,7 +1,9 @@
 #include "entry_file.h"
 
+#include "whole_file.h"
+
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace wendlow {
 
@@ -73,27 +75,25 @@ std::optional<DiaryEntry> parseEntryFile(const Text& bytes) {
 }
 
 bool writeEntryFile(const QString& path, const DiaryEntry& entry) {
-    if (path.isEmpty()) {
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const Text bytes = formatEntryFile(entry);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeWholeFile(path, formatEntryFile(entry));
 }
 
 std::optional<DiaryEntry> readEntryFile(const QString& path) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    // Only a plain file: a pipe or a device would block, or never end.
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || info.size() > kMaxEntryFileBytes) {
         return std::nullopt;
     }
-    return parseEntryFile(file.readAll());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    // The file may have grown since it was looked at.
+    const QByteArray bytes = file.read(kMaxEntryFileBytes + 1);
+    if (bytes.size() > kMaxEntryFileBytes) {
+        return std::nullopt;
+    }
+    return parseEntryFile(bytes);
 }
 
 } // namespace wendlow

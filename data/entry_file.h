@@ -24,7 +24,12 @@ std::optional<DiaryEntry> parseEntryFile(const Text& bytes);
 // complete, so a failed export never leaves half a file behind. False when it was not written.
 bool writeEntryFile(const QString& path, const DiaryEntry& entry);
 
-// The entry in the file at `path`; nothing when it cannot be read or is not an entry file.
+// The largest entry file that is read. An entry is text a pupil typed; a file far beyond that is
+// not one, and reading it whole would hold up the window and take much memory.
+constexpr qsizetype kMaxEntryFileBytes = 2 * 1024 * 1024;
+
+// The entry in the file at `path`; nothing when it cannot be read, is not a plain file, is
+// larger than kMaxEntryFileBytes, or is not an entry file.
 std::optional<DiaryEntry> readEntryFile(const QString& path);
 
 // The pieces of `text` split at every `separator` found at a character boundary (a byte of 0x80

@@ -1,11 +1,12 @@
 #include "settings.h"
 
+#include "whole_file.h"
+
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <string>
@@ -114,12 +115,8 @@ bool writeSetting(const QString& file, const Text& section, const Text& key, con
     }
     QByteArray out(saved.data(), static_cast<qsizetype>(saved.size()));
     swapInSectionLines(out, kStandIn, kBracket);
-    QSaveFile save(file);
-    if (!save.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    save.write(out);
-    return save.commit();
+    // A write that fails, for example on a full disk, leaves the old file whole.
+    return writeWholeFile(file, out);
 }
 
 } // namespace wendlow

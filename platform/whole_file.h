@@ -5,9 +5,25 @@
 
 namespace wendlow {
 
-// Writes `bytes` as the whole file at `path`. The old file, if any, is replaced only once the
-// new one is complete, so a failed write never leaves half a file behind. The bytes go to the
-// file unbuffered, so a failed write is seen where it happens and never reported as success.
+// Writes `bytes` as the whole new content of the file at `path`, as one step: they go to a
+// temporary file beside it, which is made durable and then renamed over the old one. A write
+// that fails (full disk, no access, a folder in the way) leaves the old file exactly as it was
+// and no temporary file behind, and answers false. A new file gets mode 0600; a replaced one
+// keeps its mode. A symbolic link is followed, so the file it points at is replaced.
 bool writeWholeFile(const QString& path, const QByteArray& bytes);
+
+// Makes the creation, renaming or removal of an entry of `dir` durable. A failure loses only
+// durability, never atomicity.
+bool syncDirectory(const QString& dir);
+
+// A new name for a temporary file beside `path`: "<path>.new-" and eight hex digits.
+QString temporaryNameFor(const QString& path);
+
+// Whether a file name is that of a temporary file (or of its SQLite journal) that a program
+// killed while writing left behind.
+bool isLeftoverTemporary(const QString& fileName);
+
+// Removes the leftover temporary files directly in `dir`; answers how many were removed.
+int removeLeftoverTemporaries(const QString& dir);
 
 } // namespace wendlow

@@ -1,4 +1,5 @@
 #include "entry_file.h"
+#include "file_size_limit.h"
 #include "program_fixture.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace wendlow;
@@ -96,6 +98,10 @@ class TestExportImport : public QObject {
     void importTakesWhatTheFileHolds();
     void malformedImportKeepsTheEditor_data();
     void malformedImportKeepsTheEditor();
+    void exportOnAFullDiskKeepsTheOldFile();
+    void importSizeLimit_data();
+    void importSizeLimit();
+    void importFromAPipeDoesNotWait();
 };
 
 void TestExportImport::exportWritesTheEntryFile() {
@@ -365,6 +371,72 @@ void TestExportImport::malformedImportKeepsTheEditor() {
     QVERIFY(writeFile(f.path(QStringLiteral("good.txt")), formatEntryFile(example())));
     QVERIFY(importFrom(f, f.path(QStringLiteral("good.txt"))));
     QCOMPARE(f.main().entry(), example());
+}
+
+// The disk fills up while the new file is written: the export says it failed, and the file it
+// was to replace keeps every byte.
+void TestExportImport::exportOnAFullDiskKeepsTheOldFile() {
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    const QString path = f.path(QStringLiteral("日记.txt"));
+    const QByteArray oldBytes = formatEntryFile(example());
+    QVERIFY(writeFile(path, oldBytes));
+    DiaryEntry big = example();
+    big.content = gbk("很长的一天。").repeated(8000);
+    f.main().setEntry(big);
+    {
+        FileSizeLimit limit(16 * 1024);
+        QVERIFY(limit.active());
+        QVERIFY(exportTo(f, path));
+    }
+    QCOMPARE(f.boxes.shown, std::vector<Text>{kExportFailed});
+    QCOMPARE(readFile(path), oldBytes);
+    QVERIFY(!filesIn(f.path()).join(u' ').contains(QStringLiteral(".new-")));
+}
+
+void TestExportImport::importSizeLimit_data() {
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("imported");
+    QTest::newRow("as large as an entry file may be") << kMaxEntryFileBytes << true;
+    QTest::newRow("one byte more") << kMaxEntryFileBytes + 1 << false;
+}
+
+// An entry is text a pupil typed; a far larger file is refused at once, before it is read, and
+// the editor keeps what it held.
+void TestExportImport::importSizeLimit() {
+    QFETCH(qsizetype, size);
+    QFETCH(bool, imported);
+
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    f.main().setEntry(onScreenBefore());
+    const Text head = gbk("大\r\n2010年2月14日\r\n开心\r\n晴\r\n") + separator();
+    // Lines as typed, each 40 bytes with its line break.
+    Text content = Text(38, 'a').append("\r\n").repeated((size - head.size()) / 40);
+    content += Text(size - head.size() - content.size(), 'b');
+    const QString path = f.path(QStringLiteral("big.txt"));
+    QVERIFY(writeFile(path, head + content));
+    QCOMPARE(QFileInfo(path).size(), size);
+    QVERIFY(importFrom(f, path));
+    if (imported) {
+        QCOMPARE(f.boxes.shown, std::vector<Text>{kImported});
+        QCOMPARE(f.main().entry().content.size(), content.size());
+    } else {
+        QCOMPARE(f.boxes.shown, std::vector<Text>{kImportFailed});
+        QCOMPARE(f.main().entry(), onScreenBefore());
+    }
+}
+
+// A pipe never ends (or never starts): it is no entry file, and nothing waits for it.
+void TestExportImport::importFromAPipeDoesNotWait() {
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    f.main().setEntry(onScreenBefore());
+    const QString path = f.path(QStringLiteral("pipe"));
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QVERIFY(importFrom(f, path));
+    QCOMPARE(f.boxes.shown, std::vector<Text>{kImportFailed});
+    QCOMPARE(f.main().entry(), onScreenBefore());
 }
 
 QTEST_MAIN(TestExportImport)

@@ -1,0 +1,137 @@
+// Files written whole: a new file, a replaced one, and writes that fail part-way, which must
+// leave the old file exactly as it was and nothing beside it.
+
+#include "file_size_limit.h"
+#include "settings.h"
+#include "test_support.h"
+#include "whole_file.h"
+
+#include <QtTest>
+
+using namespace wendlow;
+using namespace wendlow::test;
+
+class TestWholeFile : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void writesNewAndReplacedFiles();
+    void followsASymbolicLink();
+    void failedWriteKeepsTheOldFile_data();
+    void failedWriteKeepsTheOldFile();
+    void settingsOnAFullDiskKeepTheOldFile();
+    void leftoverTemporaries_data();
+    void leftoverTemporaries();
+    void removesOnlyLeftovers();
+};
+
+void TestWholeFile::writesNewAndReplacedFiles() {
+    TempDir dir;
+    const QString file = dir.path(QStringLiteral("文件.txt"));
+    QVERIFY(writeWholeFile(file, "first"));
+    QCOMPARE(readFile(file), QByteArray("first"));
+    QCOMPARE(modeOf(file), 0600);
+
+    // A replaced file keeps its mode; a shorter content leaves nothing of the longer one.
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(writeWholeFile(file, "2"));
+    QCOMPARE(readFile(file), QByteArray("2"));
+    QCOMPARE(modeOf(file), 0640);
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("文件.txt")});
+}
+
+void TestWholeFile::followsASymbolicLink() {
+    TempDir dir;
+    const QString target = dir.path(QStringLiteral("target"));
+    const QString link = dir.path(QStringLiteral("link"));
+    QVERIFY(writeFile(target, "old"));
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(writeWholeFile(link, "new"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readFile(target), QByteArray("new"));
+}
+
+void TestWholeFile::failedWriteKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("the disk fills up part-way") << QStringLiteral("full");
+    QTest::newRow("the folder is gone") << QStringLiteral("no folder");
+    QTest::newRow("a folder stands in the way") << QStringLiteral("folder");
+}
+
+void TestWholeFile::failedWriteKeepsTheOldFile() {
+    QFETCH(QString, cause);
+    TempDir dir;
+    QString file = dir.path(QStringLiteral("old.txt"));
+    const QByteArray old(3000, 'o');
+    QVERIFY(writeFile(file, old));
+    const QByteArray bigger(64 * 1024, 'n');
+    bool written = true;
+    if (cause == QLatin1String("full")) {
+        // Room for less than the new content: it cannot be written whole.
+        FileSizeLimit limit(16 * 1024);
+        QVERIFY(limit.active());
+        written = writeWholeFile(file, bigger);
+    } else if (cause == QLatin1String("no folder")) {
+        written = writeWholeFile(dir.path(QStringLiteral("gone/old.txt")), bigger);
+    } else {
+        QVERIFY(QDir().mkdir(dir.path(QStringLiteral("sub"))));
+        file = dir.path(QStringLiteral("sub"));
+        written = writeWholeFile(file, bigger);
+        file = dir.path(QStringLiteral("old.txt"));
+    }
+    QVERIFY(!written);
+    QCOMPARE(readFile(file), old);
+    QVERIFY2(!filesIn(dir.path()).join(u' ').contains(QStringLiteral(".new-")),
+             qPrintable(filesIn(dir.path()).join(u' ')));
+}
+
+// The welcome choice and the remembered owner survive a settings write that fails.
+void TestWholeFile::settingsOnAFullDiskKeepTheOldFile() {
+    TempDir dir;
+    const QString file = dir.path(QStringLiteral("Inf.ini"));
+    QVERIFY(writeSetting(file, "Infor", "xuanzhong", gbk("真")));
+    QVERIFY(writeSetting(file, "Infor", "Name", gbk("小明")));
+    const QByteArray before = readFile(file);
+    {
+        FileSizeLimit limit(before.size() + 8);
+        QVERIFY(limit.active());
+        QVERIFY(!writeSetting(file, "Infor", "Name", gbk("一个很长很长的名字").repeated(20)));
+    }
+    QCOMPARE(readFile(file), before);
+    QCOMPARE(readSetting(file, "Infor", "xuanzhong"), gbk("真"));
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("Inf.ini")});
+}
+
+void TestWholeFile::leftoverTemporaries_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("leftover");
+    QTest::newRow("a file being written") << QStringLiteral("Inf.ini.new-0a1b2c3d") << true;
+    QTest::newRow("its journal") << QStringLiteral("Diary.edb.new-12345678-journal") << true;
+    QTest::newRow("the file itself") << QStringLiteral("Diary.edb") << false;
+    QTest::newRow("a journal of the file") << QStringLiteral("Diary.edb-journal") << false;
+    QTest::newRow("upper-case digits") << QStringLiteral("x.new-0A1B2C3D") << false;
+    QTest::newRow("too short") << QStringLiteral("x.new-1234567") << false;
+    QTest::newRow("a kept damaged file")
+        << QStringLiteral("Diary.edb.damaged-20100214-090500") << false;
+}
+
+void TestWholeFile::leftoverTemporaries() {
+    QFETCH(QString, name);
+    QFETCH(bool, leftover);
+    QCOMPARE(isLeftoverTemporary(name), leftover);
+    QCOMPARE(isLeftoverTemporary(temporaryNameFor(QStringLiteral("/d/Inf.ini"))), true);
+}
+
+void TestWholeFile::removesOnlyLeftovers() {
+    TempDir dir;
+    for (const char* name :
+         {"Diary.edb", "Diary.edb.new-0a1b2c3d", "Diary.edb.new-0a1b2c3d-journal", "notes.txt"}) {
+        QVERIFY(writeFile(dir.path(QString::fromLatin1(name)), "x"));
+    }
+    QCOMPARE(removeLeftoverTemporaries(dir.path()), 2);
+    QCOMPARE(filesIn(dir.path()),
+             (QStringList{QStringLiteral("Diary.edb"), QStringLiteral("notes.txt")}));
+}
+
+QTEST_GUILESS_MAIN(TestWholeFile)
+#include "tst_whole_file.moc"
