@@ -241,7 +241,10 @@ void MainWindow::newEntry() {
     }
     const bool saved = DiaryStore(services_.data).appendEntry(services_.state.bookName, current);
     services_.boxes.show(saved ? gbk("保存成功！") : gbk("保存失败！"), MessageBoxes::Ok);
-    clearEditor();
+    // What could not be saved stays on screen, so it can be saved again.
+    if (saved) {
+        clearEditor();
+    }
 }
 
 void MainWindow::saveEntry() {
@@ -263,10 +266,11 @@ void MainWindow::saveEntry() {
         const auto count = static_cast<qint64>(textToNumber(services_.state.entryCountText));
         services_.state.entryCountText = Text::number(count + 1);
         services_.host.refreshPastEntries();
+        clearEditor();
     } else {
+        // What could not be saved stays on screen, so it can be saved again.
         services_.boxes.show(gbk("对不起！日记无法写入数据库！"), MessageBoxes::Ok);
     }
-    clearEditor();
 }
 
 void MainWindow::replaceOpenedEntry() {

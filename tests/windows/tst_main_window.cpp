@@ -1,6 +1,7 @@
 #include "colour_picker.h"
 #include "diary_store.h"
 #include "program_fixture.h"
+#include "sqlite_handle.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -112,7 +113,8 @@ class TestMainWindow : public QObject {
 
     void saveAppendsTheEntryAndRefreshesTheList();
     void saveWithAnEmptyTitle();
-    void failedSaveStillClearsTheEditor();
+    void failedSaveKeepsTheEditor_data();
+    void failedSaveKeepsTheEditor();
     void saveWithThePastEntriesWindowClosedRecounts();
 
     void newEntryWhenEverythingIsEmpty();
@@ -262,27 +264,56 @@ void TestMainWindow::saveWithAnEmptyTitle() {
     QCOMPARE(p.fx.state().entryCountText, Text("1"));
 }
 
-void TestMainWindow::failedSaveStillClearsTheEditor() {
+void TestMainWindow::failedSaveKeepsTheEditor_data() {
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("the book's folder is gone") << QStringLiteral("folder gone");
+    QTest::newRow("another program holds the file") << QStringLiteral("file held");
+}
+
+// What could not be saved stays on screen; once the cause is gone, the same press saves it.
+void TestMainWindow::failedSaveKeepsTheEditor() {
+    QFETCH(QString, cause);
     Program p;
     QVERIFY(p.started);
     QVERIFY(p.store().appendEntry(kBook, entry("第一天")));
     p.past()->refreshPastEntries();
-    QVERIFY(QDir(p.fx.path(QStringLiteral("开心假期"))).removeRecursively());
+    const QString file = p.store().entryFilePath(kBook);
+    const QByteArray before = readFile(file);
+    Database holder;
+    if (cause == QLatin1String("folder gone")) {
+        QVERIFY(QDir(p.fx.path(QStringLiteral("开心假期"))).removeRecursively());
+    } else {
+        holder = Database::open(file, SQLITE_OPEN_READWRITE);
+        QVERIFY(holder && holder.exec("BEGIN EXCLUSIVE"));
+    }
 
     p.title()->setText(QStringLiteral("写不进去"));
-    p.content()->setPlainText(QStringLiteral("内容"));
-    const QDateTime saveTime(QDate(2010, 2, 14), QTime(10, 0));
-    p.fx.clock.set(saveTime);
+    p.weather()->setCurrentIndex(2);
+    p.content()->setPlainText(QStringLiteral("第一行\n第二行"));
+    const DiaryEntry onScreen = p.main().entry();
+    p.fx.clock.set(QDateTime(QDate(2010, 2, 14), QTime(10, 0)));
     p.press("保存文件");
 
     QCOMPARE(p.fx.boxes.shown, std::vector<Text>{gbk("对不起！日记无法写入数据库！")});
-    QCOMPARE(p.title()->text(), QString());
-    QCOMPARE(p.date()->text(), dateText(saveTime));
-    QCOMPARE(p.content()->toPlainText(), QString());
-    // Nothing was counted or listed anew.
+    compareEntries(p.main().entry(), onScreen);
+    // Nothing was counted or listed anew, and no part of the entry reached the book.
     QCOMPARE(p.fx.state().entryCountText, Text("1"));
     QCOMPARE(p.listed(), QStringList({QStringLiteral("第一天")}));
-    QVERIFY(!QFileInfo::exists(p.fx.path(QStringLiteral("开心假期"))));
+    if (cause == QLatin1String("folder gone")) {
+        QVERIFY(!QFileInfo::exists(p.fx.path(QStringLiteral("开心假期"))));
+        QVERIFY(p.store().createBookFiles(kBook));
+    } else {
+        QVERIFY(holder.exec("ROLLBACK") && holder.close());
+        QCOMPARE(readFile(file), before);
+    }
+
+    p.fx.boxes.shown.clear();
+    p.press("保存文件");
+    QCOMPARE(p.fx.boxes.shown, std::vector<Text>{gbk("恭喜你！写完了一篇日记！")});
+    const std::vector<Text> titles = p.store().listEntryTitles(kBook);
+    QVERIFY(!titles.empty());
+    compareEntries(*p.store().readEntry(kBook, int(titles.size()) - 1), onScreen);
+    QCOMPARE(p.title()->text(), QString());
     QVERIFY(p.fx.fatal.calls.empty());
 }
 
@@ -358,7 +389,8 @@ void TestMainWindow::newEntryAsks() {
     QCOMPARE(p.fx.boxes.shown, expectedShown);
     QCOMPARE(p.fx.boxes.buttonsShown[0], MessageBoxes::OkCancel);
 
-    if (answer == MessageBoxes::AnsweredCancel) {
+    if (answer == MessageBoxes::AnsweredCancel || !bookWritable) {
+        // Cancelled, or not saved: what was written stays on screen.
         compareEntries(p.main().entry(), onScreen);
         QCOMPARE(p.store().countEntries(kBook), 0);
     } else {
@@ -366,10 +398,8 @@ void TestMainWindow::newEntryAsks() {
         QCOMPARE(p.date()->text(), dateText(pressTime));
         QCOMPARE(p.content()->toPlainText(), QString());
         QCOMPARE(p.weather()->currentText(), QStringLiteral("晴朗"));
-        if (bookWritable) {
-            QCOMPARE(p.store().countEntries(kBook), 1);
-            compareEntries(*p.store().readEntry(kBook, 0), onScreen);
-        }
+        QCOMPARE(p.store().countEntries(kBook), 1);
+        compareEntries(*p.store().readEntry(kBook, 0), onScreen);
     }
     // This button leaves the past-entries window and the count alone.
     QCOMPARE(p.listed(), listedBefore);
