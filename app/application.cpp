@@ -81,7 +81,12 @@ bool Application::start() {
         return false;
     }
     main_ = new MainWindow(services());
+    draft_ = new EntryDraft(*main_, state_, data_);
     connect(main_, &MainWindow::mainWindowClosed, this, [this] {
+        // What was typed is kept as a draft; closing asks no question.
+        if (draft_) {
+            draft_->finish();
+        }
         // Every other window goes with the main window, without a question.
         for (QWidget* window : otherWindows()) {
             window->close();
@@ -121,6 +126,30 @@ void Application::prepareMainWindow() {
                          state_.bookName + "  " + Text::number(state_.holidayDays) + gbk("天假期");
     main_->setWindowTitle(toUnicode(caption));
     main_->mainWindowGreeting();
+    openCurrentBook();
+}
+
+void Application::openCurrentBook() {
+    if (draft_) {
+        draft_->restoreForCurrentBook();
+    }
+}
+
+void Application::endOnRequest() {
+    if (draft_) {
+        draft_->finish();
+    }
+    if (main_) {
+        main_->close();
+    } else {
+        emit finished();
+    }
+}
+
+void Application::keepDraft() {
+    if (draft_) {
+        draft_->keepNow();
+    }
 }
 
 void Application::loadCurrentBook() {
@@ -128,6 +157,12 @@ void Application::loadCurrentBook() {
     if (!book) {
         return;
     }
+    // The same book under a new name: a draft begun in it keeps following it.
+    if (draft_ && loadedIndex_ == state_.bookIndex && !state_.bookName.isEmpty() &&
+        state_.bookName != book->name) {
+        draft_->bookRenamed(state_.bookName, book->name);
+    }
+    loadedIndex_ = state_.bookIndex;
     if (main_ && book->name != state_.bookName) {
         // An entry opened from another book is no longer one the editor could put back.
         main_->forgetOpenedEntry();
@@ -209,6 +244,11 @@ std::optional<QRect> Application::mainWindowFrame() const {
 }
 
 void Application::currentBookChanged() {
+    listCurrentBook();
+    openCurrentBook();
+}
+
+void Application::listCurrentBook() {
     if (pastEntries_ && pastEntries_->isVisible() &&
         pastEntries_->listedBook() != state_.bookName) {
         pastEntries_->refreshPastEntries();
@@ -218,7 +258,7 @@ void Application::currentBookChanged() {
 void Application::loadPastEntries(bool modal) {
     if (pastEntries_ && pastEntries_->isVisible()) {
         // The list always belongs to the current book.
-        currentBookChanged();
+        listCurrentBook();
         loadWindow(pastEntries_, modal);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entry_draft.h"
 #include "fatal_error.h"
 #include "main_window.h"
 #include "past_entries_window.h"
@@ -37,6 +38,13 @@ class Application final : public QObject, public WindowHost {
     PastEntriesWindow* pastEntriesWindow() const { return pastEntries_; }
 
     MainWindow* mainWindow() const { return main_; }
+    EntryDraft* entryDraft() const { return draft_; }
+
+    // The program was asked to end (a termination signal): the entry being written is kept as
+    // a draft, then the program ends as when its main window is closed.
+    void endOnRequest();
+    // The session asks for what is unsaved (logout): the draft is written now.
+    void keepDraft();
 
     void loadWelcome(bool modal) override;
     void loadOpenBook() override;
@@ -70,6 +78,11 @@ class Application final : public QObject, public WindowHost {
     template <typename W> void load(QPointer<FixedWindow>& slot, bool modal);
     // True when the registry can be used; tells the user what happened to it otherwise.
     bool checkRegistry();
+    // An open past-entries window lists the current book.
+    void listCurrentBook();
+    // The current book has just been opened: its draft is put back into an editor that holds
+    // nothing typed.
+    void openCurrentBook();
 
     Seams seams_;
     ProgramState state_;
@@ -84,7 +97,10 @@ class Application final : public QObject, public WindowHost {
     QPointer<FixedWindow> exportImport_;
     QPointer<FixedWindow> sendMail_;
     QPointer<FixedWindow> versionCheck_;
+    QPointer<EntryDraft> draft_;
     bool registryUsable_ = true;
+    // The position last loaded: a change of name at the same position is a rename.
+    qint32 loadedIndex_ = -1;
 };
 
 } // namespace wendlow

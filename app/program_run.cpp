@@ -6,10 +6,12 @@
 #include "private_files.h"
 #include "program_icon.h"
 #include "single_instance.h"
+#include "termination_signals.h"
 #include "text.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QSessionManager>
 
 #include <cstdio>
 
@@ -66,10 +68,19 @@ int runProgram(QApplication& qtApp, const QString& requestedDataDir, Application
     }
     makeDiaryPrivate(folder);
 
+    // Before the windows: a request to end that comes during the start waits for them.
+    TerminationSignals termination;
     Application app(folder.path, ownSeams, std::move(fatal));
     QObject::connect(&instance, &SingleInstance::showRequested, &app,
                      &Application::bringMainWindowToFront);
     QObject::connect(&app, &Application::finished, &qtApp, [] { QCoreApplication::exit(0); });
+    // Every end the program can see keeps the entry being written: a termination signal, the
+    // session ending, and the event loop ending for any other reason.
+    QObject::connect(&termination, &TerminationSignals::requested, &app,
+                     &Application::endOnRequest);
+    QObject::connect(&qtApp, &QGuiApplication::commitDataRequest, &app,
+                     [&app](QSessionManager&) { app.keepDraft(); });
+    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, &Application::keepDraft);
     if (!app.start()) {
         return 1;
     }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "data_context.h"
+#include "diary_entry.h"
+
+#include <map>
+#include <optional>
+
+namespace wendlow {
+
+// The entries being written but not yet saved, so that a crash, a kill or a logout loses none
+// of them. They live in one file, DATEINI/Draft.dat, each under the book it was written in; the
+// file is replaced whole at every change and removed when it holds none.
+class EntryDrafts {
+  public:
+    explicit EntryDrafts(const DataContext& context);
+
+    // The draft written in that book; nothing when there is none (or the file is unreadable).
+    std::optional<DiaryEntry> draftFor(const Text& book) const;
+    // Keeps the entry as that book's draft, in place of an earlier one. False when it could not
+    // be written (the earlier file is then as it was).
+    bool keep(const Text& book, const DiaryEntry& entry);
+    // That book has no draft any more.
+    bool drop(const Text& book);
+    // The book was renamed: its draft goes with it.
+    bool rename(const Text& from, const Text& to);
+
+    QString filePath() const { return file_; }
+
+    // The file's bytes for these drafts, and the drafts in such bytes (nothing when they are
+    // not a draft file).
+    static Text format(const std::map<Text, DiaryEntry>& drafts);
+    static std::optional<std::map<Text, DiaryEntry>> parse(const Text& bytes);
+
+  private:
+    std::map<Text, DiaryEntry> readAll() const;
+    bool writeAll(const std::map<Text, DiaryEntry>& drafts);
+
+    QString file_;
+};
+
+} // namespace wendlow

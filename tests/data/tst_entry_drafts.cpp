@@ -1,0 +1,90 @@
+// The drafts file: every byte of an entry comes back, each book keeps its own draft, and a file
+// that is not a drafts file is never taken for one.
+
+#include "entry_drafts.h"
+#include "program_dir.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace wendlow;
+using namespace wendlow::test;
+
+Q_DECLARE_METATYPE(wendlow::DiaryEntry)
+
+class TestEntryDrafts : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void notADraftsFile_data();
+    void notADraftsFile();
+    void eachBookItsOwn();
+};
+
+void TestEntryDrafts::roundTrip_data() {
+    QTest::addColumn<DiaryEntry>("entry");
+    QTest::newRow("an entry") << DiaryEntry{gbk("我的一天"), gbk("2010年2月14日9时5分"),
+                                            gbk("开心"), gbk("晴"), gbk("第一行\r\n第二行")};
+    // What an entry file cannot carry, a draft must.
+    QTest::newRow("hyphens, zero bytes and line breaks")
+        << DiaryEntry{Text("a\r\nb"), Text(), Text("\n"), Text(36, '-'),
+                      Text(36, '-') + Text(3, '\0') + "\n12\n" + gbk("尾")};
+    QTest::newRow("all empty") << DiaryEntry{};
+    QTest::newRow("a large content") << DiaryEntry{gbk("长"), gbk("日"), gbk("心"), gbk("天"),
+                                                   gbk("很长的一天。\r\n").repeated(50000)};
+}
+
+void TestEntryDrafts::roundTrip() {
+    QFETCH(DiaryEntry, entry);
+    ProgramDir dir;
+    QVERIFY(QDir().mkpath(dir.path(QStringLiteral("DATEINI"))));
+    EntryDrafts drafts(dir.context());
+    QVERIFY(drafts.keep(gbk("开心假期"), entry));
+    QCOMPARE(EntryDrafts(dir.context()).draftFor(gbk("开心假期")), std::optional(entry));
+}
+
+void TestEntryDrafts::notADraftsFile_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray head = "Wendlow drafts 1\n";
+    QTest::newRow("garbage") << QByteArray("\x01\x02\x03 garbage");
+    QTest::newRow("cut short") << head + "8\n" + gbk("开心假期") + "\n5\nab";
+    QTest::newRow("a length beyond the file") << head + "99999999\nx\n";
+    QTest::newRow("a negative length") << head + "-1\n\n";
+    QTest::newRow("a book without its entry") << head + "2\nab\n";
+}
+
+// Unreadable is no draft at all: nothing is put into the editor from it.
+void TestEntryDrafts::notADraftsFile() {
+    QFETCH(QByteArray, bytes);
+    ProgramDir dir;
+    QVERIFY(QDir().mkpath(dir.path(QStringLiteral("DATEINI"))));
+    EntryDrafts drafts(dir.context());
+    QVERIFY(writeFile(drafts.filePath(), bytes));
+    QVERIFY(!drafts.draftFor(gbk("开心假期")));
+    QVERIFY(!drafts.draftFor(Text("ab")));
+}
+
+void TestEntryDrafts::eachBookItsOwn() {
+    ProgramDir dir;
+    QVERIFY(QDir().mkpath(dir.path(QStringLiteral("DATEINI"))));
+    EntryDrafts drafts(dir.context());
+    const DiaryEntry one{gbk("一"), Text(), Text(), Text(), gbk("甲")};
+    const DiaryEntry two{gbk("二"), Text(), Text(), Text(), gbk("乙")};
+    QVERIFY(drafts.keep(gbk("甲本"), one));
+    QVERIFY(drafts.keep(gbk("乙本"), two));
+    QCOMPARE(drafts.draftFor(gbk("甲本")), std::optional(one));
+    QCOMPARE(drafts.draftFor(gbk("乙本")), std::optional(two));
+
+    QVERIFY(drafts.drop(gbk("甲本")));
+    QVERIFY(!drafts.draftFor(gbk("甲本")));
+    QVERIFY(drafts.rename(gbk("乙本"), gbk("丙本")));
+    QCOMPARE(drafts.draftFor(gbk("丙本")), std::optional(two));
+    QVERIFY(drafts.drop(gbk("丙本")));
+    // No drafts, no file.
+    QVERIFY(!QFileInfo::exists(drafts.filePath()));
+}
+
+QTEST_GUILESS_MAIN(TestEntryDrafts)
+#include "tst_entry_drafts.moc"

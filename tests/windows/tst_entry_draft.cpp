@@ -1,0 +1,170 @@
+// The entry being written is kept as a draft: typed text survives a kill, Esc and a restart, a
+// save clears it, and each book gets back only its own.
+
+#include "entry_draft.h"
+#include "entry_drafts.h"
+#include "program_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace wendlow;
+using namespace wendlow::test;
+
+namespace {
+
+const Text kBook = gbk("开心假期");
+
+void press(ProgramFixture& f, const char* caption) {
+    auto* button = f.main().findChild<QToolButton*>(QString::fromUtf8(caption));
+    QVERIFY2(button, caption);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Types a title and two lines of content as a user does.
+void typeEntry(ProgramFixture& f, const QString& title, const QString& content) {
+    retype(f.main().titleEdit(), title);
+    f.main().contentEdit()->setFocus();
+    typeText(f.main().contentEdit(), content);
+}
+
+std::optional<DiaryEntry> storedDraft(ProgramFixture& f, const Text& book = kBook) {
+    return EntryDrafts(f.context()).draftFor(book);
+}
+
+QLabel* note(ProgramFixture& f) {
+    return f.main().findChild<QLabel*>(QStringLiteral("标签_恢复提示"));
+}
+
+} // namespace
+
+class TestEntryDraft : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void typedTextSurvivesAKill();
+    void escKeepsItAtOnce();
+    void whatClearsTheDraft_data();
+    void whatClearsTheDraft();
+    void eachBookGetsItsOwnBack();
+};
+
+// Written within a moment of typing, with no save and no orderly end; the next start puts it
+// back and says so in a note that goes by itself.
+void TestEntryDraft::typedTextSurvivesAKill() {
+    QTemporaryDir dir;
+    DiaryEntry typed;
+    {
+        ProgramFixture f(dir.path());
+        QVERIFY(f.start({.welcomeHidden = true}));
+        QVERIFY(!note(f));
+        typeEntry(f, QStringLiteral("没保存的"), QStringLiteral("第一行\n第二行"));
+        f.main().moodCombo()->setEditText(QStringLiteral("有点困"));
+        typed = f.main().entry();
+        QTRY_COMPARE(storedDraft(f), std::optional(typed));
+        QVERIFY(f.boxes.shown.empty());
+    } // gone without closing its window, as when killed
+
+    ProgramFixture f(dir.path());
+    QVERIFY(f.start({.welcomeHidden = true}));
+    QCOMPARE(f.main().entry(), typed);
+    QVERIFY(note(f) && note(f)->isVisible());
+    QVERIFY(f.boxes.shown.empty()); // no box to answer
+    QTRY_VERIFY_WITH_TIMEOUT(!note(f)->isVisible(), EntryDraft::kNoteMs + 5000);
+    // Put back, it is still kept.
+    QCOMPARE(storedDraft(f), std::optional(typed));
+}
+
+void TestEntryDraft::escKeepsItAtOnce() {
+    QTemporaryDir dir;
+    DiaryEntry typed;
+    {
+        ProgramFixture f(dir.path());
+        QVERIFY(f.start({.welcomeHidden = true}));
+        typeEntry(f, QStringLiteral("马上关"), QStringLiteral("按了Esc"));
+        typed = f.main().entry();
+        QTest::keyClick(f.main().titleEdit(), Qt::Key_Escape);
+        QTRY_VERIFY(!f.main().isVisible());
+        // No question, and already written, before any timer could have run.
+        QVERIFY(f.boxes.shown.empty());
+        QCOMPARE(storedDraft(f), std::optional(typed));
+    }
+    ProgramFixture f(dir.path());
+    QVERIFY(f.start({.welcomeHidden = true}));
+    QCOMPARE(f.main().entry(), typed);
+}
+
+void TestEntryDraft::whatClearsTheDraft_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("保存文件") << QStringLiteral("save") << false;
+    QTest::newRow("新建文件, saved") << QStringLiteral("new") << false;
+    QTest::newRow("content and title erased") << QStringLiteral("erase") << false;
+    QTest::newRow("保存文件 that fails") << QStringLiteral("failed save") << true;
+    QTest::newRow("新建文件, cancelled") << QStringLiteral("new, cancel") << true;
+}
+
+void TestEntryDraft::whatClearsTheDraft() {
+    QFETCH(QString, action);
+    QFETCH(bool, kept);
+
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    typeEntry(f, QStringLiteral("一篇"), QStringLiteral("内容"));
+    const DiaryEntry typed = f.main().entry();
+    QTRY_COMPARE(storedDraft(f), std::optional(typed));
+
+    if (action == QLatin1String("save")) {
+        press(f, "保存文件");
+    } else if (action == QLatin1String("new")) {
+        press(f, "新建文件");
+    } else if (action == QLatin1String("erase")) {
+        f.main().titleEdit()->clear();
+        f.main().contentEdit()->clear();
+    } else if (action == QLatin1String("failed save")) {
+        QVERIFY(QDir(f.path(toUnicode(kBook))).removeRecursively());
+        press(f, "保存文件");
+    } else {
+        f.boxes.answers = {MessageBoxes::AnsweredCancel};
+        press(f, "新建文件");
+    }
+    // Whatever the timer would do next is done.
+    QTest::qWait(EntryDraft::kDelayMs + 300);
+    QCOMPARE(storedDraft(f), kept ? std::optional(typed) : std::nullopt);
+}
+
+// The draft belongs to the book it was written in: it waits while another book is current, and
+// comes back when its own book is opened into an editor that holds nothing typed.
+void TestEntryDraft::eachBookGetsItsOwnBack() {
+    ProgramFixture f;
+    QVERIFY(
+        f.start({.welcomeHidden = true, .books = {{gbk("秘密"), gbk("小红"), Text(), 3, Text()}}}));
+    QVERIFY(f.fillBook(gbk("秘密"), {}));
+    const DiaryEntry secret{gbk("秘密的"), gbk("2010年2月1日"), gbk("开心"), gbk("晴"),
+                            gbk("只写在秘密里")};
+    QVERIFY(EntryDrafts(f.context()).keep(gbk("秘密"), secret));
+
+    // Opened while the editor holds typed text: that text stays, the draft waits.
+    typeEntry(f, QStringLiteral("正在写"), QStringLiteral("别的"));
+    const DiaryEntry typing = f.main().entry();
+    f.state().bookIndex = 1;
+    f.app().prepareMainWindow();
+    QCOMPARE(f.main().entry().title, typing.title);
+    QCOMPARE(f.main().entry().content, typing.content);
+
+    // Saved, the editor is empty; opened again, the draft comes back.
+    press(f, "保存文件");
+    f.state().bookIndex = 0;
+    f.app().prepareMainWindow();
+    QCOMPARE(f.main().entry().content, Text());
+    f.state().bookIndex = 1;
+    f.app().prepareMainWindow();
+    QCOMPARE(f.main().entry(), secret);
+    QVERIFY(note(f) && note(f)->isVisible());
+}
+
+QTEST_MAIN(TestEntryDraft)
+#include "tst_entry_draft.moc"

@@ -1,0 +1,123 @@
+#include "entry_draft.h"
+
+#include "main_window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace wendlow {
+
+EntryDraft::EntryDraft(MainWindow& window, const ProgramState& state, const DataContext& data)
+    : QObject(&window), window_(window), state_(state), drafts_(data) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(kDelayMs);
+    connect(&timer_, &QTimer::timeout, this, &EntryDraft::write);
+    noteTimer_.setSingleShot(true);
+    noteTimer_.setInterval(kNoteMs);
+    connect(&noteTimer_, &QTimer::timeout, this, [this] {
+        if (note_) {
+            note_->hide();
+        }
+    });
+    const auto changed = [this] { editorChanged(); };
+    connect(window.titleEdit(), &QLineEdit::textChanged, this, changed);
+    connect(window.dateEdit(), &QLineEdit::textChanged, this, changed);
+    connect(window.moodCombo(), &QComboBox::editTextChanged, this, changed);
+    connect(window.weatherCombo(), &QComboBox::editTextChanged, this, changed);
+    connect(window.contentEdit(), &QPlainTextEdit::textChanged, this, changed);
+}
+
+bool EntryDraft::nothingTyped() const {
+    const QString title = window_.titleEdit()->text();
+    return (title.isEmpty() || title == QStringLiteral("我的一天")) &&
+           window_.contentEdit()->document()->isEmpty();
+}
+
+// Runs at every key typed, so it only notes the change; the timer writes. The timer is not
+// started again by later changes, so a long spell of typing is written every kDelayMs.
+void EntryDraft::editorChanged() {
+    if (finished_ || quiet_) {
+        return;
+    }
+    if (nothingTyped()) {
+        timer_.stop();
+        pending_ = false;
+        if (!book_.isEmpty()) {
+            drafts_.drop(book_);
+            book_.clear();
+        }
+        return;
+    }
+    if (book_.isEmpty()) {
+        book_ = state_.bookName;
+    }
+    pending_ = true;
+    if (!timer_.isActive()) {
+        timer_.start();
+    }
+}
+
+void EntryDraft::write() {
+    timer_.stop();
+    if (!pending_ || book_.isEmpty()) {
+        return;
+    }
+    // A write that fails (a full disk) is tried again at the next change or at the end.
+    pending_ = !drafts_.keep(book_, window_.entry());
+}
+
+void EntryDraft::keepNow() {
+    if (!finished_) {
+        write();
+    }
+}
+
+void EntryDraft::finish() {
+    keepNow();
+    finished_ = true;
+}
+
+void EntryDraft::bookRenamed(const Text& from, const Text& to) {
+    if (book_ == from) {
+        book_ = to;
+    }
+}
+
+bool EntryDraft::restoreForCurrentBook() {
+    if (finished_ || !nothingTyped()) {
+        return false;
+    }
+    const std::optional<DiaryEntry> draft = drafts_.draftFor(state_.bookName);
+    if (!draft) {
+        return false;
+    }
+    quiet_ = true;
+    window_.setEntry(*draft);
+    quiet_ = false;
+    book_ = state_.bookName;
+    pending_ = false;
+    showNote();
+    return true;
+}
+
+void EntryDraft::showNote() {
+    if (!note_) {
+        note_ = new QLabel(QStringLiteral("已经找回上次没有保存的日记，可以接着写啦！"), &window_);
+        note_->setObjectName(QStringLiteral("标签_恢复提示"));
+        note_->setAlignment(Qt::AlignCenter);
+        note_->setStyleSheet(QStringLiteral("QLabel { background: #fff6bf; color: #5a4500; "
+                                            "border: 1px solid #e0c341; border-radius: 4px; }"));
+        // Over the foot of the content box, clear of the text put back; it takes neither
+        // clicks nor the focus.
+        note_->setGeometry(106, 508, 300, 26);
+        note_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        note_->setFocusPolicy(Qt::NoFocus);
+    }
+    note_->show();
+    note_->raise();
+    noteTimer_.start();
+}
+
+} // namespace wendlow
