@@ -2,6 +2,7 @@
 
 #include "book_info_window.h"
 #include "book_registry.h"
+#include "book_shelf.h"
 #include "diary_store.h"
 #include "export_import_window.h"
 #include "flat_style.h"
@@ -80,6 +81,8 @@ bool Application::start() {
     if (!checkRegistry()) {
         return false;
     }
+    // A rename or a write that a kill cut short is mended before any book is used.
+    BookShelf(data_).recover();
     main_ = new MainWindow(services());
     draft_ = new EntryDraft(*main_, state_, data_);
     connect(main_, &MainWindow::mainWindowClosed, this, [this] {

@@ -44,6 +44,14 @@ Text unsafeBookNameMessage() {
                "不能用空格或点开头、结尾，也不能是系统保留的名字（如 CON、NUL）。请换一个名字吧！");
 }
 
+bool fitsNameLimit(const Text& name) {
+    return name.size() <= kMaxNameBytes;
+}
+
+Text nameTooLongMessage() {
+    return gbk("日记本名称和可爱小主人最多只能写8个字节（4个汉字）哦！请改短一些吧！");
+}
+
 QString bookFolderName(const Text& name) {
     return toUnicode(name);
 }

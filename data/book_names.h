@@ -15,6 +15,16 @@ bool isSafeBookName(const Text& name);
 // What the user is told when a name is not safe.
 Text unsafeBookNameMessage();
 
+// A book's name and its owner's name are at most this many bytes (four Chinese characters), as
+// the windows' boxes let them be typed.
+constexpr qsizetype kMaxNameBytes = 8;
+
+// Whether a book name or owner name is within kMaxNameBytes.
+bool fitsNameLimit(const Text& name);
+
+// What the user is told when a name is longer.
+Text nameTooLongMessage();
+
 // The folder of a book, relative to the program directory. Only meaningful for a safe name.
 QString bookFolderName(const Text& name);
 

@@ -14,7 +14,7 @@ namespace {
 using RegistryTable = TableSession<BookField>;
 
 // Writes the book into the current record in the order the fields have always been written,
-// stopping at the first refusal; what was written stays.
+// stopping at the first refusal.
 RegistryResult writeBook(RegistryTable& table, const BookRecord& book) {
     const std::pair<BookField, FieldValue> writes[] = {
         {BookField::Name, FieldValue::ofText(book.name)},
@@ -31,10 +31,14 @@ RegistryResult writeBook(RegistryTable& table, const BookRecord& book) {
     return RegistryResult::Ok;
 }
 
-// What was written is kept even when a write was refused; a failed commit fails the operation.
+// A record is kept only whole: one written part-way (a name without its unlock password, say)
+// would be a book that is not what the user asked for, so a refused write keeps nothing. A
+// failed commit fails the operation.
 RegistryResult committed(RegistryTable& table, RegistryResult result) {
-    const bool kept = table.commit();
-    return kept || result != RegistryResult::Ok ? result : RegistryResult::WriteFailed;
+    if (result != RegistryResult::Ok) {
+        return result;
+    }
+    return table.commit() ? RegistryResult::Ok : RegistryResult::WriteFailed;
 }
 
 } // namespace
@@ -106,6 +110,8 @@ RegistryCheck BookRegistry::createRegistry() {
             result = {Outcome::KeptAside, *kept};
         }
     }
+    // The default book's files come first: a registered book always has them.
+    DiaryStore(context_).createBookFiles(defaultBook().name);
     if (!createTableFile(registryTable(), path)) {
         return {Outcome::Unavailable, result.keptAsidePath};
     }
@@ -126,7 +132,6 @@ RegistryCheck BookRegistry::createRegistry() {
             return {Outcome::Unavailable, result.keptAsidePath};
         }
     }
-    DiaryStore(context_).createBookFiles(defaultBook().name);
     return result;
 }
 
@@ -156,6 +161,10 @@ std::optional<Text> BookRegistry::readBookPassword(int position) {
 std::vector<Text> BookRegistry::listBookNames() {
     return readTextColumn(context_.fatal, registryPath(), BookField::Name)
         .value_or(std::vector<Text>{});
+}
+
+std::optional<std::vector<Text>> BookRegistry::bookNames() {
+    return readTextColumn(context_.fatal, registryPath(), BookField::Name);
 }
 
 std::optional<std::vector<Text>> BookRegistry::listOwnerNames() {

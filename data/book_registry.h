@@ -60,6 +60,8 @@ class BookRegistry {
     std::optional<Text> readBookPassword(int position);
     // No names when the registry cannot be opened.
     std::vector<Text> listBookNames();
+    // The names in file order; nothing when the registry cannot be opened.
+    std::optional<std::vector<Text>> bookNames();
     // Nothing when the registry cannot be opened.
     std::optional<std::vector<Text>> listOwnerNames();
     RegistryResult appendBook(const BookRecord& book);

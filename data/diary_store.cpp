@@ -4,9 +4,10 @@
 #include "entry_day.h"
 #include "table_session.h"
 #include "text_finder.h"
+#include "whole_file.h"
 
 #include <QDir>
-
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -61,7 +62,11 @@ DiaryStore::RenameResult DiaryStore::renameBookFolder(const Text& from, const Te
     if (!QFileInfo(source).isDir()) {
         return RenameResult::NoFolder;
     }
-    return QDir().rename(source, target) ? RenameResult::Renamed : RenameResult::Failed;
+    if (!QDir().rename(source, target)) {
+        return RenameResult::Failed;
+    }
+    syncDirectory(context_.programDir);
+    return RenameResult::Renamed;
 }
 
 bool DiaryStore::createBookFiles(const Text& bookName) {
@@ -69,7 +74,55 @@ bool DiaryStore::createBookFiles(const Text& bookName) {
     if (file.isEmpty() || !QDir().mkpath(QFileInfo(file).absolutePath())) {
         return false;
     }
-    return QFileInfo::exists(file) || createTableFile(entryTable(), file);
+    if (!QFileInfo::exists(file) && !createTableFile(entryTable(), file)) {
+        return false;
+    }
+    // The file is there; it must also open with its key, or the book would refuse every save.
+    return bool(EntryTable(context_.fatal, file));
+}
+
+DiaryStore::FolderUse DiaryStore::folderUse(const Text& bookName) const {
+    const QString file = entryFilePath(bookName);
+    if (file.isEmpty()) {
+        return FolderUse::Taken;
+    }
+    const QFileInfo folder(QFileInfo(file).absolutePath());
+    if (!folder.exists()) {
+        return FolderUse::Free;
+    }
+    if (!folder.isDir()) {
+        return FolderUse::Taken;
+    }
+    const QString entryFile = QFileInfo(file).fileName();
+    const QString journal = entryFile + QStringLiteral("-journal");
+    const QStringList names =
+        QDir(folder.absoluteFilePath())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (name != entryFile && name != journal && !isLeftoverTemporary(name)) {
+            return FolderUse::Taken;
+        }
+    }
+    if (!names.contains(entryFile)) {
+        return FolderUse::Leftover;
+    }
+    // An entry file is a leftover only when it is ours, whole, and holds no entries.
+    EntryTable table(nullptr, file);
+    return table && table.count() == 0 ? FolderUse::Leftover : FolderUse::Taken;
+}
+
+void DiaryStore::removeUnusedBookFolder(const Text& bookName) {
+    if (folderUse(bookName) != FolderUse::Leftover) {
+        return;
+    }
+    const QString file = entryFilePath(bookName);
+    const QString folder = QFileInfo(file).absolutePath();
+    removeLeftoverTemporaries(folder);
+    QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-journal"));
+    if (QDir().rmdir(folder)) {
+        syncDirectory(context_.programDir);
+    }
 }
 
 bool DiaryStore::appendEntry(const Text& bookName, const DiaryEntry& entry) {
@@ -77,9 +130,10 @@ bool DiaryStore::appendEntry(const Text& bookName, const DiaryEntry& entry) {
     if (!table) {
         return false;
     }
-    // A record whose writing stops part-way stays with the fields written so far.
+    // An entry is kept whole or not at all: a failed save leaves no part of it in the book,
+    // so trying again does not leave a torn copy behind.
     const bool ok = table.addBlankRecord() && writeEntry(table, entry);
-    return table.commit() && ok;
+    return ok && table.commit();
 }
 
 int DiaryStore::countEntries(const Text& bookName) {

@@ -46,10 +46,24 @@ class DiaryStore {
     explicit DiaryStore(DataContext context) : context_(std::move(context)) {}
 
     // Creates the book's folder and entry file. An entry file that is already there is kept with
-    // its entries; only what is missing is created. False when the files are not there after.
+    // its entries; only what is missing is created. False when the files are not there after, or
+    // the entry file does not open with its key.
     bool createBookFiles(const Text& bookName);
 
-    // True only when the entry and all five fields were written and made durable.
+    // How a book's folder is used, for a new book of that name.
+    enum class FolderUse {
+        Free,     // there is no such folder
+        Leftover, // only what an interrupted creation leaves: an entry file with no entries,
+                  // temporary files, or nothing at all
+        Taken,    // it holds entries, or anything else
+    };
+    FolderUse folderUse(const Text& bookName) const;
+    // Removes a book folder that holds no entries (Free or Leftover), to undo a creation that
+    // did not complete. A folder that is Taken is never touched.
+    void removeUnusedBookFolder(const Text& bookName);
+
+    // True only when the entry and all five fields were written and made durable; otherwise
+    // nothing of it stays in the file.
     bool appendEntry(const Text& bookName, const DiaryEntry& entry);
     // 0 when the file cannot be opened.
     int countEntries(const Text& bookName);

@@ -3,16 +3,9 @@
 namespace wendlow {
 
 bool createTableFile(const TableLayout& layout, const QString& path) {
-    if (!RecordStore::create(path, layout.fields)) {
-        return false;
-    }
-    // A new file has no key yet: it opens without one, once, to be given it.
-    RecordStore store(nullptr);
-    if (!store.open(path, layout.alias, Text())) {
-        return false;
-    }
-    const bool ok = store.setPassword(layout.fileKey);
-    return store.close(layout.alias) && ok;
+    // The key goes in with the file, as one step: a kill never leaves a file without it, which
+    // no later open could tell from a foreign one.
+    return RecordStore::createWithPassword(path, layout.fields, layout.fileKey);
 }
 
 TableSessionBase::TableSessionBase(FatalErrorHandler fatal, const TableLayout& layout,
@@ -65,6 +58,10 @@ bool TableSessionBase::deleteCurrent() {
 
 bool TableSessionBase::purge() {
     return store_.purge();
+}
+
+bool TableSessionBase::isIntact() {
+    return open_ && store_.isIntact();
 }
 
 bool TableSessionBase::commit() {

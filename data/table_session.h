@@ -52,6 +52,8 @@ class TableSessionBase {
     bool deleteCurrent();
     // Removes the marked records.
     bool purge();
+    // Whether the file is sound throughout, not only where opening it looked.
+    bool isIntact();
     // Keeps the work and closes the file. False when the work could not be made durable.
     bool commit();
 

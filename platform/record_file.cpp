@@ -1,17 +1,14 @@
 #include "record_file.h"
 
 #include "record_schema.h"
+#include "whole_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace wendlow {
 
@@ -77,20 +74,10 @@ FieldValue valueFromColumn(const FieldSpec& field, const Statement& stmt, int co
     return v;
 }
 
-// Makes a rename durable. A failure here only loses durability, never atomicity.
-bool fsyncDirectory(const QString& dir) {
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) {
-        return false;
-    }
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Writes the new file at `temp`: its tables, its format marker, an empty password and the
-// field list, committed and closed.
-bool writeEmptyFile(const QString& temp, const std::vector<FieldSpec>& fields) {
+// Writes the new file at `temp`: its tables, its format marker, its password and the field
+// list, committed and closed.
+bool writeEmptyFile(const QString& temp, const std::vector<FieldSpec>& fields,
+                    const Text& password) {
     Database db = Database::open(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!db) {
         return false;
@@ -98,7 +85,7 @@ bool writeEmptyFile(const QString& temp, const std::vector<FieldSpec>& fields) {
     bool ok = db.exec(record_schema::createScript(fields));
     ok = ok && db.execBound("INSERT INTO wendlow_meta VALUES('format', ?)",
                             {Text(record_schema::kFormatMarker)});
-    ok = ok && db.execBound("INSERT INTO wendlow_meta VALUES('password', ?)", {Text("")});
+    ok = ok && db.execBound("INSERT INTO wendlow_meta VALUES('password', ?)", {password});
     for (size_t i = 0; ok && i < fields.size(); ++i) {
         ok = db.execBound(joined({"INSERT INTO wendlow_fields VALUES(", std::to_string(i + 1),
                                   ", ?, ", std::to_string(static_cast<int>(fields[i].kind)), ", ",
@@ -111,7 +98,8 @@ bool writeEmptyFile(const QString& temp, const std::vector<FieldSpec>& fields) {
 
 } // namespace
 
-bool RecordFile::create(const QString& path, const std::vector<FieldSpec>& fields) {
+bool RecordFile::create(const QString& path, const std::vector<FieldSpec>& fields,
+                        const Text& password) {
     if (!record_schema::isValidFieldList(fields)) {
         return false;
     }
@@ -121,9 +109,8 @@ bool RecordFile::create(const QString& path, const std::vector<FieldSpec>& field
     }
     // Build the new file beside the old one and put it in place with one rename, so that a
     // crash never leaves a half-made table behind.
-    const QString temp =
-        path + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
-    bool ok = writeEmptyFile(temp, fields);
+    const QString temp = temporaryNameFor(path);
+    bool ok = writeEmptyFile(temp, fields, password);
     if (ok) {
         // A journal left by a crash belongs to the file being replaced; it must not be played
         // back into the new one.
@@ -136,7 +123,7 @@ bool RecordFile::create(const QString& path, const std::vector<FieldSpec>& field
         QFile::remove(temp + QStringLiteral("-journal"));
         return false;
     }
-    fsyncDirectory(target.absolutePath());
+    syncDirectory(target.absolutePath());
     return true;
 }
 
@@ -468,6 +455,11 @@ bool RecordFile::purge() {
         }
     }
     return ok;
+}
+
+bool RecordFile::isIntact() {
+    Statement* stmt = statement("PRAGMA quick_check(1)");
+    return stmt && stmt->step() == SQLITE_ROW && stmt->blob(0) == "ok";
 }
 
 bool RecordFile::commit() {

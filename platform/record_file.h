@@ -20,9 +20,11 @@ namespace wendlow {
 // committed is rolled back when the object goes.
 class RecordFile {
   public:
-    // Writes a new empty file at `path`, replacing an existing file as one step. The directory
-    // must exist. The new file has an empty password.
-    static bool create(const QString& path, const std::vector<FieldSpec>& fields);
+    // Writes a new empty file at `path` with that password (none when empty), replacing an
+    // existing file as one step: a crash leaves the old file or the whole new one. The directory
+    // must exist.
+    static bool create(const QString& path, const std::vector<FieldSpec>& fields,
+                       const Text& password = {});
     // Opens and checks the file at `path`: nothing when it is not a record store of ours (with
     // NotARecordStore) or another connection holds it (Busy). Changes nothing in either case.
     static std::unique_ptr<RecordFile> open(const QString& path, OpenStatus* status);
@@ -56,6 +58,9 @@ class RecordFile {
     bool markDeleted(qsizetype index);
     // Removes the marked records; the later ones move down.
     bool purge();
+    // Whether every page of the file is sound, as far as SQLite's quick check can tell: damage
+    // that opening does not meet (in pages it did not read) shows here.
+    bool isIntact();
 
     // False when the work could not be made durable; it is rolled back then. Either way the
     // file is released.

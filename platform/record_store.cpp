@@ -30,6 +30,11 @@ bool RecordStore::create(const QString& path, const std::vector<FieldSpec>& fiel
     return RecordFile::create(path, fields);
 }
 
+bool RecordStore::createWithPassword(const QString& path, const std::vector<FieldSpec>& fields,
+                                     const Text& password) {
+    return RecordFile::create(path, fields, password);
+}
+
 bool RecordStore::open(const QString& path, const Text& alias, const Text& password) {
     const auto fail = [this](OpenStatus status) {
         lastOpenStatus_ = status;
@@ -210,6 +215,11 @@ bool RecordStore::scanText(int fieldNumber, const std::function<void(int, QByteA
     return t->file->scanText(fieldNumber, [&visit](qsizetype index, QByteArrayView value) {
         visit(static_cast<int>(index), value);
     });
+}
+
+bool RecordStore::isIntact() {
+    Table* t = current();
+    return t && t->file->isIntact();
 }
 
 FieldValue RecordStore::read(int fieldNumber) {

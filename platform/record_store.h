@@ -30,6 +30,9 @@ class RecordStore {
     // Writes a new empty table at `path`, replacing an existing file as one step. The directory
     // must exist. The new file has no password.
     static bool create(const QString& path, const std::vector<FieldSpec>& fields);
+    // The same, with the file's password already in it: a crash never leaves a file without it.
+    static bool createWithPassword(const QString& path, const std::vector<FieldSpec>& fields,
+                                   const Text& password);
 
     bool open(const QString& path, const Text& alias, const Text& password);
     OpenStatus lastOpenStatus() const { return lastOpenStatus_; }
@@ -48,6 +51,8 @@ class RecordStore {
     bool skip(int n = 1);
     bool deleteRecord();
     bool purge();
+    // Whether the current table's file is sound throughout; false when none is current.
+    bool isIntact();
 
     // The key of the current record; nothing where the position holds no record.
     std::optional<RecordKey> currentKey() const;

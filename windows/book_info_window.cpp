@@ -1,18 +1,16 @@
 #include "book_info_window.h"
 
-#include "book_names.h"
+#include "book_refusals.h"
 #include "book_registry.h"
+#include "book_shelf.h"
 #include "byte_limit.h"
 #include "credits.h"
-#include "diary_store.h"
 #include "widgets.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-#include <algorithm>
 
 namespace wendlow {
 
@@ -101,57 +99,32 @@ void BookInfoWindow::writeBook() {
         boxes.show(gbk("日记本名称和可爱小主人一定要填写哦！"), MessageBoxes::Ok);
         return;
     }
-    if (!isSafeBookName(book.name)) {
-        boxes.show(unsafeBookNameMessage(), MessageBoxes::Ok);
-        return;
-    }
     book.days = BookRegistry::daysFromNumber(textToNumber(fromUnicode(days_->text())));
     book.password = fromUnicode(password_->text());
     book.note =
         fromUnicode(note_->toPlainText().replace(QLatin1String("\n"), QLatin1String("\r\n")));
 
-    BookRegistry registry(services_.data);
-    DiaryStore store(services_.data);
-    const Text oldName = services_.state.bookName;
-    bool moved = false;
-    if (book.name != oldName) {
-        // A new name takes the folder along, so the entries stay with the book. A folder that
-        // another book shares, or a name whose folder exists, cannot be taken.
-        const std::vector<Text> names = registry.listBookNames();
-        if (std::count(names.begin(), names.end(), oldName) > 1) {
-            boxes.show(gbk("还有别的日记本和这本用着同一个名字，这本日记本不能改名。"),
-                       MessageBoxes::Ok);
-            return;
-        }
-        switch (store.renameBookFolder(oldName, book.name)) {
-        case DiaryStore::RenameResult::TargetExists:
-            boxes.show(gbk("已经有一个叫这个名字的日记本文件夹了，请换一个名字吧！"),
-                       MessageBoxes::Ok);
-            return;
-        case DiaryStore::RenameResult::Failed:
-            boxes.show(gbk("日记本的文件夹无法改名！请检查原因"), MessageBoxes::Ok);
-            return;
-        case DiaryStore::RenameResult::Renamed:
-            moved = true;
-            break;
-        case DiaryStore::RenameResult::NoFolder:
-            break;
-        }
-    }
-    const RegistryResult result = registry.updateBook(services_.state.bookIndex, book);
-    if (result != RegistryResult::Ok && moved) {
-        store.renameBookFolder(book.name, oldName);
-    }
-    switch (result) {
-    case RegistryResult::OpenFailed:
-        boxes.show(gbk("无法打开数据库！请检查原因"), MessageBoxes::Ok);
-        break;
-    case RegistryResult::WriteFailed:
-        boxes.show(gbk("无法修改数据！请检查原因"), MessageBoxes::Ok);
-        break;
-    case RegistryResult::Ok:
+    // A new name takes the folder along, so the entries stay with the book; a rename cut short
+    // is mended at the next start.
+    const BookShelf::Outcome outcome =
+        BookShelf(services_.data)
+            .updateBook(services_.state.bookIndex, services_.state.bookName, book);
+    switch (outcome) {
+    case BookShelf::Outcome::Done:
         boxes.show(gbk("数据修改成功！"), MessageBoxes::Ok);
         services_.host.loadCurrentBook();
+        break;
+    case BookShelf::Outcome::OpenFailed:
+        boxes.show(gbk("无法打开数据库！请检查原因"), MessageBoxes::Ok);
+        break;
+    case BookShelf::Outcome::WriteFailed:
+        boxes.show(gbk("无法修改数据！请检查原因"), MessageBoxes::Ok);
+        break;
+    case BookShelf::Outcome::FolderFailed:
+        boxes.show(gbk("日记本的文件夹无法改名！请检查原因"), MessageBoxes::Ok);
+        break;
+    default:
+        boxes.show(bookRefusalMessage(outcome), MessageBoxes::Ok);
         break;
     }
 }

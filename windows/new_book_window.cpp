@@ -1,9 +1,9 @@
 #include "new_book_window.h"
 
-#include "book_names.h"
+#include "book_refusals.h"
 #include "book_registry.h"
+#include "book_shelf.h"
 #include "byte_limit.h"
-#include "diary_store.h"
 #include "picture_button.h"
 #include "program_settings.h"
 #include "widgets.h"
@@ -100,10 +100,6 @@ void NewBookWindow::create() {
     if (name.isEmpty() || owner.isEmpty()) {
         return;
     }
-    if (!isSafeBookName(name)) {
-        services_.boxes.show(unsafeBookNameMessage(), MessageBoxes::Ok);
-        return;
-    }
     BookRecord book;
     book.name = name;
     book.owner = owner;
@@ -111,23 +107,32 @@ void NewBookWindow::create() {
     book.password = fromUnicode(password_->text());
     book.note =
         fromUnicode(note_->toPlainText().replace(QLatin1String("\n"), QLatin1String("\r\n")));
-    BookRegistry registry(services_.data);
-    switch (registry.appendBook(book)) {
-    case RegistryResult::OpenFailed:
+    // The book's files are made and checked before its record is appended; whatever fails,
+    // nothing of the new book is left behind and the window keeps what was typed.
+    const BookShelf::Created created = BookShelf(services_.data).createBook(book);
+    switch (created.outcome) {
+    case BookShelf::Outcome::Done:
+        break;
+    case BookShelf::Outcome::OpenFailed:
         services_.boxes.show(gbk("无法连接数据库，请检查数据库是否存在！"), MessageBoxes::Ok);
         return;
-    case RegistryResult::WriteFailed:
+    case BookShelf::Outcome::WriteFailed:
         services_.boxes.show(gbk("真糟糕，不知道是什么原因，数据无法写入。"), MessageBoxes::Ok);
         return;
-    case RegistryResult::Ok:
-        break;
+    case BookShelf::Outcome::FolderFailed:
+        services_.boxes.show(gbk("日记本的文件无法创建，可能是磁盘已经满了，或者没有写入的权限。"
+                                 "这本日记本没有创建。"),
+                             MessageBoxes::Ok);
+        return;
+    default:
+        services_.boxes.show(bookRefusalMessage(created.outcome), MessageBoxes::Ok);
+        return;
     }
     services_.boxes.show(gbk("恭喜你！成功拥有了一本新的日记本！点击确定翻开看看吧！"),
                          MessageBoxes::Ok);
     services_.state.bookCreated = 1;
-    DiaryStore(services_.data).createBookFiles(name);
     destroyWindow(this);
-    services_.state.bookIndex = registry.countBooks() - 1;
+    services_.state.bookIndex = created.position;
     services_.host.loadCurrentBook();
     services_.host.currentBookChanged();
 }

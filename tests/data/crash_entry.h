@@ -20,4 +20,20 @@ inline DiaryEntry crashEntry(int n) {
     return entry;
 }
 
+// The name of the book the crash child creates at registry position n.
+inline Text crashBookName(int n) {
+    return gbk("书") + Text::number(n);
+}
+
+// The names the crash child gives one book in turn.
+inline Text nextRenameName(const Text& name) {
+    if (name == gbk("甲本")) {
+        return gbk("乙本");
+    }
+    if (name == gbk("乙本")) {
+        return gbk("丙本");
+    }
+    return gbk("甲本");
+}
+
 } // namespace wendlow::test

@@ -1,9 +1,14 @@
-// Kills a process that keeps appending entries, again and again, and checks after every kill
-// that the book's file still opens and holds every acknowledged entry whole and in order.
+// Kills a process that keeps working on a program directory, again and again, and checks after
+// every kill: appending entries, the book's file still opens and holds every acknowledged entry
+// whole and in order; making books, every registered book is whole and works; renaming a book,
+// after the next start's mending it has all its entries under one name or the other.
 
+#include "book_shelf.h"
 #include "crash_entry.h"
 #include "diary_store.h"
 #include "program_dir.h"
+#include "table_session.h"
+#include "whole_file.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -17,6 +22,7 @@ using namespace wendlow::test;
 namespace {
 
 constexpr int kKills = 24;
+constexpr int kBookKills = 50;
 // Only guards against a child that hangs before its first entry; never a measure of speed.
 constexpr int kFirstLineWaitMs = 120000;
 
@@ -44,6 +50,59 @@ bool parseAcknowledged(const QByteArray& output, std::vector<int>* numbers) {
     return true;
 }
 
+// Starts the crash child with these arguments, waits for its first acknowledgement, lets it go on
+// for `delayMs` and kills it. The complete lines it wrote; a failure message in `failure`.
+QByteArray runAndKill(const QStringList& arguments, int delayMs, QString* failure) {
+    QProcess child;
+    child.setProgram(QStringLiteral(CRASH_CHILD));
+    child.setArguments(arguments);
+    child.start();
+    if (!child.waitForStarted()) {
+        *failure = child.errorString();
+        return {};
+    }
+    QByteArray output;
+    const QDeadlineTimer guard(kFirstLineWaitMs);
+    while (!output.contains('\n')) {
+        if (!child.waitForReadyRead(int(guard.remainingTime()))) {
+            child.kill();
+            child.waitForFinished();
+            *failure = QStringLiteral("the child acknowledged nothing: %1")
+                           .arg(QString::fromUtf8(child.readAllStandardError()));
+            return {};
+        }
+        output += child.readAllStandardOutput();
+    }
+    QThread::msleep(ulong(delayMs));
+    child.kill();
+    child.waitForFinished(-1);
+    output += child.readAllStandardOutput();
+    if (child.exitStatus() != QProcess::CrashExit) {
+        *failure = QStringLiteral("the child ended by itself with %1: %2")
+                       .arg(child.exitCode())
+                       .arg(QString::fromUtf8(child.readAllStandardError()));
+    }
+    return output.left(output.lastIndexOf('\n') + 1);
+}
+
+// The leftover temporary files anywhere below `dir`.
+QStringList temporariesBelow(const QString& dir) {
+    QStringList found;
+    for (const QString& file : treeOf(dir)) {
+        if (isLeftoverTemporary(file)) {
+            found << file;
+        }
+    }
+    return found;
+}
+
+// A registered book is whole when its folder is there and its file opens with its key and is
+// sound throughout.
+bool isWholeBook(const DataContext& context, const Text& name) {
+    TableSession<EntryField> table(nullptr, DiaryStore(context).entryFilePath(name));
+    return table && table.isIntact();
+}
+
 } // namespace
 
 class TestCrash : public QObject {
@@ -51,6 +110,8 @@ class TestCrash : public QObject {
 
   private slots:
     void killedAppendsLeaveWholeEntriesInOrder();
+    void killedCreationsLeaveNoHalfMadeBook();
+    void killedRenamesLoseNoEntry();
 
   private:
     // Checks the file: it opens, entries 1..count are the child's entries in order, and every
@@ -100,32 +161,11 @@ void TestCrash::killedAppendsLeaveWholeEntriesInOrder() {
     std::vector<int> acknowledged;
     int checkedUpTo = 0; // entries read whole after earlier kills
     for (int kill = 0; kill < kKills; ++kill) {
-        QProcess child;
-        child.setProgram(QStringLiteral(CRASH_CHILD));
-        child.setArguments({dir.path(), toUnicode(book)});
-        child.start();
-        QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
-
-        QByteArray output;
-        const QDeadlineTimer guard(kFirstLineWaitMs);
-        while (!output.contains('\n')) {
-            if (!child.waitForReadyRead(int(guard.remainingTime()))) {
-                child.kill();
-                child.waitForFinished();
-                QFAIL(qPrintable(QStringLiteral("the child wrote no entry: %1")
-                                     .arg(QString::fromUtf8(child.readAllStandardError()))));
-            }
-            output += child.readAllStandardOutput();
-        }
         const int delayMs = random.bounded(5, 201);
-        QThread::msleep(ulong(delayMs));
-        child.kill();
-        QVERIFY(child.waitForFinished(-1));
-        output += child.readAllStandardOutput();
-        QVERIFY2(child.exitStatus() == QProcess::CrashExit,
-                 qPrintable(QStringLiteral("the child ended by itself with %1: %2")
-                                .arg(child.exitCode())
-                                .arg(QString::fromUtf8(child.readAllStandardError()))));
+        QString failure;
+        const QByteArray output =
+            runAndKill({QStringLiteral("entries"), dir.path(), toUnicode(book)}, delayMs, &failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
         std::vector<int> numbers;
         QVERIFY2(parseAcknowledged(output, &numbers), output.constData());
@@ -149,6 +189,128 @@ void TestCrash::killedAppendsLeaveWholeEntriesInOrder() {
 
     // Finally every entry once more, whole, from a file that nothing holds open any more.
     verifyBook(store, book, acknowledged.back(), 1);
+}
+
+// A kill at any moment of making a book leaves either no new book or a whole one: every
+// registered book opens with its key, and after the next start's mending nothing half-made is
+// left that would block its name.
+void TestCrash::killedCreationsLeaveNoHalfMadeBook() {
+    ProgramDir dir;
+    QVERIFY(BookRegistry(dir.context()).ensureRegistry().usable());
+    const quint32 seed = chooseSeed();
+    qInfo("random seed %u (set WENDLOW_CRASH_SEED to repeat a run)", seed);
+    QRandomGenerator random(seed);
+
+    int acknowledged = 0; // the last book whose making was acknowledged
+    int next = 1;         // the book the next run makes first: the registry's count
+    int broken = 0;
+    for (int kill = 0; kill < kBookKills; ++kill) {
+        const int delayMs = random.bounded(0, 60);
+        QString failure;
+        const QByteArray output =
+            runAndKill({QStringLiteral("create"), dir.path()}, delayMs, &failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        for (const QByteArray& line : output.split('\n')) {
+            if (!line.isEmpty()) {
+                QCOMPARE(line.toInt(), next);
+                acknowledged = next++;
+            }
+        }
+
+        // What the next start does first.
+        BookShelf(dir.context()).recover();
+        const std::vector<Text> names = BookRegistry(dir.context()).listBookNames();
+        QVERIFY2(int(names.size()) >= acknowledged + 1,
+                 qPrintable(QStringLiteral("%1 books registered, %2 acknowledged")
+                                .arg(names.size() - 1)
+                                .arg(acknowledged)));
+        next = int(names.size());
+        for (size_t i = 1; i < names.size(); ++i) {
+            QCOMPARE(names[i], crashBookName(int(i)));
+            if (!isWholeBook(dir.context(), names[i])) {
+                ++broken;
+                qWarning("book %zu is registered but not whole after kill %d", i, kill);
+            }
+        }
+        // At most the book being made when the kill came has a folder and no record, and that
+        // folder does not keep its name from being given; its temporary files go when it is.
+        const Text next = crashBookName(int(names.size()));
+        QStringList temporaries = temporariesBelow(dir.path());
+        temporaries.removeIf([&](const QString& file) {
+            return file.startsWith(toUnicode(next) + QLatin1Char('/'));
+        });
+        QCOMPARE(temporaries, QStringList());
+        QVERIFY(DiaryStore(dir.context()).folderUse(next) != DiaryStore::FolderUse::Taken);
+        QVERIFY(!QFileInfo::exists(dir.path(toUnicode(crashBookName(int(names.size()) + 1)))));
+    }
+    qInfo("%d kills while making books: %d books acknowledged, %zu registered, %d broken",
+          kBookKills, acknowledged, BookRegistry(dir.context()).listBookNames().size() - 1, broken);
+    QCOMPARE(broken, 0);
+    // Every book takes an entry.
+    for (const Text& name : BookRegistry(dir.context()).listBookNames()) {
+        QVERIFY(DiaryStore(dir.context()).appendEntry(name, crashEntry(1)));
+    }
+}
+
+// A kill at any moment of renaming a book loses none of its entries: after the next start's
+// mending it opens under the name it had or the one it was being given, with everything in it,
+// and the names and folders agree.
+void TestCrash::killedRenamesLoseNoEntry() {
+    ProgramDir dir;
+    QVERIFY(BookRegistry(dir.context()).ensureRegistry().usable());
+    const Text first = gbk("甲本");
+    QCOMPARE(
+        BookShelf(dir.context()).createBook({first, gbk("小明"), gbk("留言"), 7, Text()}).outcome,
+        BookShelf::Outcome::Done);
+    constexpr int kEntries = 5;
+    for (int n = 1; n <= kEntries; ++n) {
+        QVERIFY(DiaryStore(dir.context()).appendEntry(first, crashEntry(n)));
+    }
+    const quint32 seed = chooseSeed();
+    qInfo("random seed %u (set WENDLOW_CRASH_SEED to repeat a run)", seed);
+    QRandomGenerator random(seed);
+
+    Text name = first; // the name the book has after the last check
+    int renames = 0;
+    int lost = 0;
+    for (int kill = 0; kill < kBookKills; ++kill) {
+        const int delayMs = random.bounded(0, 40);
+        QString failure;
+        const QByteArray output =
+            runAndKill({QStringLiteral("rename"), dir.path()}, delayMs, &failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        for (const QByteArray& line : output.split('\n')) {
+            if (!line.isEmpty()) {
+                QCOMPARE(fromUnicode(QString::fromUtf8(line)), nextRenameName(name));
+                name = nextRenameName(name);
+                ++renames;
+            }
+        }
+
+        BookShelf(dir.context()).recover();
+        const Text now = BookRegistry(dir.context()).readBook(1)->name;
+        // The last acknowledged name, or the one the rename cut short was giving.
+        QVERIFY2(now == name || now == nextRenameName(name),
+                 qPrintable(toUnicode(now) + QStringLiteral(" after ") + toUnicode(name)));
+        name = now;
+        const int count = DiaryStore(dir.context()).countEntries(now);
+        if (count != kEntries) {
+            ++lost;
+            qWarning("after kill %d the book %s holds %d entries", kill, qPrintable(toUnicode(now)),
+                     count);
+        }
+        for (const Text& other : {gbk("甲本"), gbk("乙本"), gbk("丙本")}) {
+            QCOMPARE(QFileInfo::exists(dir.path(toUnicode(other))), other == now);
+        }
+        QVERIFY(!QFileInfo::exists(BookShelf(dir.context()).renameIntentPath()));
+        QCOMPARE(temporariesBelow(dir.path()), QStringList());
+    }
+    qInfo("%d kills while renaming: %d renames acknowledged, %d times entries missing", kBookKills,
+          renames, lost);
+    QCOMPARE(lost, 0);
+    for (int n = 1; n <= kEntries; ++n) {
+        QCOMPARE(DiaryStore(dir.context()).readEntry(name, n - 1), std::optional(crashEntry(n)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCrash)

@@ -60,6 +60,8 @@ class TestBookInfo : public QObject {
     void renameTakesTheFolderAlong();
     void refused_data();
     void refused();
+    void namesAnotherBookHasOrTooLong_data();
+    void namesAnotherBookHasOrTooLong();
     void creditLabels_data();
     void creditLabels();
     void mainWindowCreditLabel();
@@ -252,6 +254,52 @@ void TestBookInfo::refused() {
     QCOMPARE(main.moodCombo()->currentText(), QStringLiteral("开心"));
     QCOMPARE(main.weatherCombo()->currentText(), QStringLiteral("随人而异"));
     QCOMPARE(main.titleEdit()->text(), QStringLiteral("正在写"));
+}
+
+void TestBookInfo::namesAnotherBookHasOrTooLong_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<Text>("message");
+
+    QTest::newRow("another book's name") << QStringLiteral("暑假") << QStringLiteral("小小主人")
+                                         << gbk("已经有一本叫这个名字的日记本了，请换一个名字吧！");
+    // Set past the boxes' own limit, as an assistive tool can.
+    QTest::newRow("name of five characters")
+        << QStringLiteral("我的好假期") << QStringLiteral("小小主人") << nameTooLongMessage();
+    QTest::newRow("owner of nine letters")
+        << QStringLiteral("开心假期") << QStringLiteral("xiaoxiaoz") << nameTooLongMessage();
+}
+
+// Two books of one name would share one folder, and with it their entries; a name beyond eight
+// bytes is refused however it got into the box. Nothing is written either way.
+void TestBookInfo::namesAnotherBookHasOrTooLong() {
+    QFETCH(QString, name);
+    QFETCH(QString, owner);
+    QFETCH(Text, message);
+
+    ProgramFixture f;
+    // 暑假 is registered, but its folder is gone: only the registry knows the name.
+    QVERIFY(f.start({.welcomeHidden = true,
+                     .entries = {"一", "二"},
+                     .books = {{gbk("暑假"), gbk("小明"), Text(), 3, gbk("锁")}}}));
+    const QStringList tree = treeOf(f.path());
+    const ModalVisit visit = visitModal(
+        kBookInfo, [&] { f.app().loadBookInfo(); },
+        [&](QWidget* window) {
+            const Boxes boxes(window);
+            // The boxes cut a text to their limit when they lose the focus.
+            boxes.note->setFocus();
+            boxes.name->setText(name);
+            boxes.owner->setText(owner);
+            boxes.save();
+        });
+    QVERIFY(visit.shown);
+    QCOMPARE(f.boxes.shown, std::vector<Text>{message});
+    BookRegistry registry(f.context());
+    QCOMPARE(registry.readBook(0), std::optional<BookRecord>(defaultBook()));
+    QCOMPARE(registry.readBook(1)->name, gbk("暑假"));
+    QCOMPARE(treeOf(f.path()), tree);
+    QCOMPARE(f.storedTitles(defaultBook().name), stringList({"一", "二"}));
 }
 
 void TestBookInfo::creditLabels_data() {

@@ -1,6 +1,7 @@
 // The entry being written is kept as a draft: typed text survives a kill, Esc and a restart, a
 // save clears it, and each book gets back only its own.
 
+#include "book_shelf.h"
 #include "entry_draft.h"
 #include "entry_drafts.h"
 #include "program_fixture.h"
@@ -50,6 +51,7 @@ class TestEntryDraft : public QObject {
     void whatClearsTheDraft_data();
     void whatClearsTheDraft();
     void eachBookGetsItsOwnBack();
+    void aRenamedBookKeepsItsDraft();
 };
 
 // Written within a moment of typing, with no save and no orderly end; the next start puts it
@@ -164,6 +166,30 @@ void TestEntryDraft::eachBookGetsItsOwnBack() {
     f.app().prepareMainWindow();
     QCOMPARE(f.main().entry(), secret);
     QVERIFY(note(f) && note(f)->isVisible());
+}
+
+void TestEntryDraft::aRenamedBookKeepsItsDraft() {
+    QTemporaryDir dir;
+    DiaryEntry typed;
+    {
+        ProgramFixture f(dir.path());
+        QVERIFY(f.start({.welcomeHidden = true}));
+        typeEntry(f, QStringLiteral("改名前写的"), QStringLiteral("内容"));
+        typed = f.main().entry();
+        BookRecord renamed = *BookRegistry(f.context()).readBook(0);
+        renamed.name = gbk("新名字");
+        QCOMPARE(BookShelf(f.context()).updateBook(0, kBook, renamed), BookShelf::Outcome::Done);
+        f.app().loadCurrentBook();
+        // Written after the rename: under the new name.
+        typeText(f.main().contentEdit(), QStringLiteral("，接着写"));
+        typed = f.main().entry();
+        QTRY_COMPARE(storedDraft(f, gbk("新名字")), std::optional(typed));
+        QVERIFY(!storedDraft(f, kBook));
+    }
+    ProgramFixture f(dir.path());
+    QVERIFY(f.start({.welcomeHidden = true}));
+    QCOMPARE(f.state().bookName, gbk("新名字"));
+    QCOMPARE(f.main().entry(), typed);
 }
 
 QTEST_MAIN(TestEntryDraft)

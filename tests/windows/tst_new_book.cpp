@@ -80,6 +80,14 @@ CreatePress createBook(ProgramFixture& f, const QString& name, const QString& ow
     return press;
 }
 
+// Every file and folder of the program directory but the settings, which closing the window
+// writes.
+QStringList booksAndRegistry(ProgramFixture& f) {
+    QStringList tree = treeOf(f.path());
+    tree.removeAll(QStringLiteral("DATEINI/Date.ini"));
+    return tree;
+}
+
 QStringList programDirEntries(ProgramFixture& f) {
     return QDir(f.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
@@ -100,7 +108,11 @@ class TestNewBook : public QObject {
     void afterCreationNameIsKept();
     void refused_data();
     void refused();
-    void existingNameKeepsItsEntries();
+    void inUseIsRefused_data();
+    void inUseIsRefused();
+    void leftoverOfAnInterruptedCreationIsTaken();
+    void longNamesAreRefused_data();
+    void longNamesAreRefused();
     void closingRemembersOwner_data();
     void closingRemembersOwner();
     void clearButton();
@@ -330,17 +342,114 @@ void TestNewBook::refused() {
     QCOMPARE(f.state().bookIndex, 0);
 }
 
-void TestNewBook::existingNameKeepsItsEntries() {
+void TestNewBook::inUseIsRefused_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<Text>("message");
+
+    const Text nameInUse = gbk("已经有一本叫这个名字的日记本了，请换一个名字吧！");
+    const Text folderInUse = gbk("已经有一个叫这个名字的日记本文件夹了，请换一个名字吧！");
+    QTest::newRow("the default book's name")
+        << QStringLiteral("开心假期") << QStringLiteral("book") << nameInUse;
+    QTest::newRow("a locked book's name")
+        << QStringLiteral("秘密") << QStringLiteral("locked") << nameInUse;
+    QTest::newRow("a folder with entries and no book")
+        << QStringLiteral("旧本子") << QStringLiteral("folder with entries") << folderInUse;
+    QTest::newRow("a folder that is no book's")
+        << QStringLiteral("杂物") << QStringLiteral("other folder") << folderInUse;
+}
+
+// A second book of a name in use would share the first one's entries, locked or not: it is
+// refused, the window keeps what was typed, and nothing is written.
+void TestNewBook::inUseIsRefused() {
+    QFETCH(QString, name);
+    QFETCH(QString, taken);
+    QFETCH(Text, message);
+
     ProgramFixture f;
     QVERIFY(f.start({.welcomeHidden = true}));
     QVERIFY(f.fillBook(defaultBook().name, {"一", "二"}));
-    QVERIFY(createBook(f, QStringLiteral("开心假期"), QStringLiteral("小明")).closed);
+    const Text book = fromUnicode(name);
+    if (taken == QLatin1String("locked")) {
+        QCOMPARE(BookRegistry(f.context()).appendBook({book, gbk("小红"), Text(), 7, gbk("锁")}),
+                 RegistryResult::Ok);
+        QVERIFY(f.fillBook(book, {"不给别人看"}));
+    } else if (taken == QLatin1String("folder with entries")) {
+        QVERIFY(f.fillBook(book, {"旧的"}));
+    } else if (taken == QLatin1String("other folder")) {
+        QVERIFY(QDir().mkpath(f.path(name)));
+        QVERIFY(writeFile(f.path(name + QStringLiteral("/清单.txt")), "x"));
+    }
+    const std::vector<Text> namesBefore = BookRegistry(f.context()).listBookNames();
+    const QStringList treeBefore = booksAndRegistry(f);
+
+    const CreatePress press = createBook(f, name, QStringLiteral("小明"));
+    QVERIFY(press.shown);
+    QVERIFY(!press.closed);
+    QCOMPARE(press.nameAfter, name);
+    QCOMPARE(f.boxes.shown, std::vector<Text>{message});
+    QCOMPARE(BookRegistry(f.context()).listBookNames(), namesBefore);
+    QCOMPARE(booksAndRegistry(f), treeBefore);
+    QCOMPARE(f.state().bookIndex, 0);
+    QCOMPARE(f.state().bookCreated, 0);
+}
+
+// A creation that a kill cut short leaves a folder with an empty entry file and temporary
+// files; that name can be given again.
+void TestNewBook::leftoverOfAnInterruptedCreationIsTaken() {
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    const Text book = gbk("寒假");
+    QVERIFY(DiaryStore(f.context()).createBookFiles(book));
+    const QString leftover = f.path(QStringLiteral("寒假/Diary.edb.new-0123abcd"));
+    QVERIFY(writeFile(leftover, "half"));
+
+    QVERIFY(createBook(f, QStringLiteral("寒假"), QStringLiteral("小明")).closed);
     QCOMPARE(f.boxes.shown, std::vector<Text>{kCreated});
-    BookRegistry registry(f.context());
-    QCOMPARE(registry.listBookNames(), std::vector<Text>({gbk("开心假期"), gbk("开心假期")}));
-    QCOMPARE(f.storedTitles(gbk("开心假期")), stringList({"一", "二"}));
-    QCOMPARE(f.state().bookIndex, 1);
-    QCOMPARE(f.state().ownerName, gbk("小明"));
+    QCOMPARE(BookRegistry(f.context()).listBookNames(),
+             (std::vector<Text>{defaultBook().name, book}));
+    QCOMPARE(f.state().bookName, book);
+    QVERIFY(DiaryStore(f.context()).appendEntry(book, entryTitled("第一篇")));
+}
+
+void TestNewBook::longNamesAreRefused_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("owner");
+
+    // Set past the boxes' own limit, as pasting or an assistive tool can.
+    QTest::newRow("name of five characters")
+        << QStringLiteral("寒假快乐呀") << QStringLiteral("小明");
+    QTest::newRow("name of nine letters") << QStringLiteral("holidays1") << QStringLiteral("小明");
+    QTest::newRow("owner of five characters")
+        << QStringLiteral("寒假") << QStringLiteral("欧阳小明明");
+}
+
+// The 8-byte limits hold whatever way the text got into the boxes; a longer name would be a
+// folder the registry cannot name.
+void TestNewBook::longNamesAreRefused() {
+    QFETCH(QString, name);
+    QFETCH(QString, owner);
+
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    const QStringList treeBefore = booksAndRegistry(f);
+    const ModalVisit visit = visitModal(
+        kNewBook, [&] { f.app().loadNewBook(); },
+        [&](QWidget* window) {
+            const Form form(window);
+            // The boxes cut a text to their limit when they lose the focus; an assistive tool
+            // sets it without ever giving them the focus.
+            form.note->setFocus();
+            form.name->setText(name);
+            form.owner->setEditText(owner);
+            QCOMPARE(form.name->text(), name);
+            form.press("按钮_创建");
+            QVERIFY(!closedOnceIdle(window));
+        });
+    QVERIFY(visit.shown);
+    QCOMPARE(f.boxes.shown, std::vector<Text>{nameTooLongMessage()});
+    QCOMPARE(BookRegistry(f.context()).countBooks(), 1);
+    QCOMPARE(booksAndRegistry(f), treeBefore);
 }
 
 void TestNewBook::closingRemembersOwner_data() {
