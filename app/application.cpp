@@ -3,6 +3,7 @@
 #include "book_info_window.h"
 #include "book_registry.h"
 #include "book_shelf.h"
+#include "damaged_book.h"
 #include "diary_store.h"
 #include "export_import_window.h"
 #include "flat_style.h"
@@ -18,11 +19,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 namespace wendlow {
 
 Application::Application(const QString& programDir, Seams seams, FatalErrorHandler fatal)
-    : seams_(seams), data_{programDir, std::move(fatal), &seams.clock} {
+    : seams_(seams), data_{programDir, std::move(fatal), &seams.clock,
+                           std::make_shared<BookChecks>()} {
     network_.versionUrl = QStringLiteral(WENDLOW_VERSION_URL);
 }
 
@@ -84,6 +87,8 @@ bool Application::start() {
     // A rename or a write that a kill cut short is mended before any book is used.
     BookShelf(data_).recover();
     main_ = new MainWindow(services());
+    main_->installEventFilter(this);
+    awaitingPaint_ = main_;
     draft_ = new EntryDraft(*main_, state_, data_);
     connect(main_, &MainWindow::mainWindowClosed, this, [this] {
         // What was typed is kept as a draft; closing asks no question.
@@ -136,6 +141,35 @@ void Application::openCurrentBook() {
     if (draft_) {
         draft_->restoreForCurrentBook();
     }
+    // Reading every page of a large book takes a while: it runs once the main window has been
+    // painted, so the start is not held up. A save or delete before that checks the file first.
+    if (state_.bookName != checkedBook_ && mainWindowPainted_) {
+        QTimer::singleShot(0, this, &Application::checkCurrentBookFile);
+    }
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+    // Compared as a plain object: the filter also sees the events of the main window's own
+    // destruction, when it is no longer a MainWindow.
+    if (event->type() == QEvent::Paint && watched == awaitingPaint_) {
+        mainWindowPainted_ = true;
+        awaitingPaint_ = nullptr;
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &Application::checkCurrentBookFile);
+    }
+    return false;
+}
+
+void Application::checkCurrentBookFile() {
+    if (state_.bookName == checkedBook_) {
+        return;
+    }
+    checkedBook_ = state_.bookName;
+    const DiaryStore::FileCheck check = DiaryStore(data_).checkBookFile(state_.bookName);
+    if (check.outcome != DiaryStore::FileCheck::Outcome::Damaged) {
+        return;
+    }
+    seams_.boxes.show(damagedBookMessage(check), MessageBoxes::Ok);
 }
 
 void Application::endOnRequest() {

@@ -71,6 +71,10 @@ class Application final : public QObject, public WindowHost {
     // The main window closed: the program ends with status 0.
     void finished();
 
+  protected:
+    // Waits for the main window's first paint, to check the current book's file after it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     Services services();
     // Every window but the main one that is open now.
@@ -81,8 +85,10 @@ class Application final : public QObject, public WindowHost {
     // An open past-entries window lists the current book.
     void listCurrentBook();
     // The current book has just been opened: its draft is put back into an editor that holds
-    // nothing typed.
+    // nothing typed, and its file is checked as soon as the windows are up.
     void openCurrentBook();
+    // Checks the current book's file once, and tells the user when it is damaged.
+    void checkCurrentBookFile();
 
     Seams seams_;
     ProgramState state_;
@@ -99,8 +105,13 @@ class Application final : public QObject, public WindowHost {
     QPointer<FixedWindow> versionCheck_;
     QPointer<EntryDraft> draft_;
     bool registryUsable_ = true;
-    // The position last loaded: a change of name at the same position is a rename.
+    // The book whose file was checked last, and the position last loaded (a change of name at
+    // the same position is a rename).
+    Text checkedBook_;
     qint32 loadedIndex_ = -1;
+    bool mainWindowPainted_ = false;
+    // The main window until its first paint.
+    QObject* awaitingPaint_ = nullptr;
 };
 
 } // namespace wendlow

@@ -1,6 +1,7 @@
 #include "book_registry.h"
 
 #include "diary_store.h"
+#include "kept_aside.h"
 #include "table_session.h"
 
 #include <QDir>
@@ -69,13 +70,7 @@ RegistryCheck BookRegistry::ensureRegistry() {
 }
 
 std::optional<QString> BookRegistry::keepAside(const QString& path) const {
-    const QDateTime now = context_.clock ? context_.clock->now() : QDateTime::currentDateTime();
-    const QString base =
-        path + QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString kept = base;
-    for (int n = 2; QFileInfo::exists(kept); ++n) {
-        kept = base + QLatin1Char('-') + QString::number(n);
-    }
+    const QString kept = freeAsideName(path, context_.clock);
     if (!QFile::rename(path, kept)) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "book_names.h"
 #include "entry_day.h"
+#include "kept_aside.h"
 #include "table_session.h"
 #include "text_finder.h"
 #include "whole_file.h"
@@ -66,6 +67,9 @@ DiaryStore::RenameResult DiaryStore::renameBookFolder(const Text& from, const Te
         return RenameResult::Failed;
     }
     syncDirectory(context_.programDir);
+    if (context_.checks) {
+        context_.checks->moved(entryFilePath(from), entryFilePath(to));
+    }
     return RenameResult::Renamed;
 }
 
@@ -125,8 +129,88 @@ void DiaryStore::removeUnusedBookFolder(const Text& bookName) {
     }
 }
 
+DiaryStore::FileCheck DiaryStore::checkBookFile(const Text& bookName) {
+    using Outcome = FileCheck::Outcome;
+    const QString file = entryFilePath(bookName);
+    if (file.isEmpty()) {
+        return {Outcome::Unusable, file, {}};
+    }
+    BookChecks* const checks = context_.checks.get();
+    if (checks && checks->checked(file)) {
+        return checks->damaged(file) ? FileCheck{Outcome::Damaged, file, checks->keptCopy(file)}
+                                     : FileCheck{Outcome::Sound, file, {}};
+    }
+    if (!QFileInfo::exists(file)) {
+        // Nothing to lose: a registered book without its file gets an empty one, so that it
+        // takes entries again.
+        if (!createBookFiles(bookName)) {
+            return {Outcome::Unusable, file, {}};
+        }
+        if (checks) {
+            checks->recordSound(file);
+        }
+        return {Outcome::Made, file, {}};
+    }
+    return inspect(file);
+}
+
+DiaryStore::FileCheck DiaryStore::inspect(const QString& file) {
+    using Outcome = FileCheck::Outcome;
+    bool sound = false;
+    {
+        EntryTable table(context_.fatal, file);
+        if (!table && table.openStatus() == OpenStatus::Busy) {
+            return {Outcome::Busy, file, {}};
+        }
+        sound = table && table.isIntact();
+    }
+    BookChecks* const checks = context_.checks.get();
+    if (sound) {
+        if (checks) {
+            checks->recordSound(file);
+        }
+        return {Outcome::Sound, file, {}};
+    }
+    // Kept as it is, with a copy beside it for whoever can mend it.
+    FileCheck check{Outcome::Damaged, file, {}};
+    const QString copy = freeAsideName(file, context_.clock);
+    if (QFile::copy(file, copy)) {
+        check.keptCopy = copy;
+        syncDirectory(QFileInfo(file).absolutePath());
+    }
+    if (checks) {
+        checks->recordDamaged(file, check.keptCopy);
+    }
+    return check;
+}
+
+std::optional<DiaryStore::FileCheck> DiaryStore::foundDamaged(const Text& bookName) const {
+    const QString file = entryFilePath(bookName);
+    const BookChecks* const checks = context_.checks.get();
+    if (file.isEmpty() || !checks || !checks->damaged(file)) {
+        return std::nullopt;
+    }
+    return FileCheck{FileCheck::Outcome::Damaged, file, checks->keptCopy(file)};
+}
+
+bool DiaryStore::mayWrite(const QString& file) {
+    BookChecks* const checks = context_.checks.get();
+    if (!checks) {
+        return true;
+    }
+    // A file not checked yet in this run is checked before its first write.
+    if (!checks->checked(file) && QFileInfo::exists(file)) {
+        inspect(file);
+    }
+    return !checks->damaged(file);
+}
+
 bool DiaryStore::appendEntry(const Text& bookName, const DiaryEntry& entry) {
-    EntryTable table(context_.fatal, entryFilePath(bookName));
+    const QString file = entryFilePath(bookName);
+    if (!mayWrite(file)) {
+        return false;
+    }
+    EntryTable table(context_.fatal, file);
     if (!table) {
         return false;
     }
@@ -151,7 +235,11 @@ std::optional<DiaryEntry> DiaryStore::readEntry(const Text& bookName, int positi
 }
 
 bool DiaryStore::deleteEntry(const Text& bookName, int position) {
-    EntryTable table(context_.fatal, entryFilePath(bookName));
+    const QString file = entryFilePath(bookName);
+    if (!mayWrite(file)) {
+        return false;
+    }
+    EntryTable table(context_.fatal, file);
     if (!table) {
         return false;
     }
@@ -211,7 +299,11 @@ KeyedEntry DiaryStore::readEntry(const Text& bookName, RecordKey key) {
 }
 
 EntryOutcome DiaryStore::deleteEntry(const Text& bookName, RecordKey key) {
-    EntryTable table(context_.fatal, entryFilePath(bookName));
+    const QString file = entryFilePath(bookName);
+    if (!mayWrite(file)) {
+        return EntryOutcome::Damaged;
+    }
+    EntryTable table(context_.fatal, file);
     if (!table) {
         return EntryOutcome::Unavailable;
     }
@@ -224,7 +316,11 @@ EntryOutcome DiaryStore::deleteEntry(const Text& bookName, RecordKey key) {
 
 EntryOutcome DiaryStore::replaceEntry(const Text& bookName, RecordKey key,
                                       const DiaryEntry& entry) {
-    EntryTable table(context_.fatal, entryFilePath(bookName));
+    const QString file = entryFilePath(bookName);
+    if (!mayWrite(file)) {
+        return EntryOutcome::Damaged;
+    }
+    EntryTable table(context_.fatal, file);
     if (!table) {
         return EntryOutcome::Unavailable;
     }

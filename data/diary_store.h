@@ -18,6 +18,7 @@ enum class EntryOutcome {
     Gone,        // the book no longer holds that entry
     Unavailable, // the book's file cannot be opened
     Failed,      // the work could not be written
+    Damaged,     // the book's file was found damaged: nothing is written into it
 };
 
 struct KeyedEntry {
@@ -62,8 +63,30 @@ class DiaryStore {
     // did not complete. A folder that is Taken is never touched.
     void removeUnusedBookFolder(const Text& bookName);
 
+    // What checking a book's entry file found.
+    struct FileCheck {
+        enum class Outcome {
+            Sound,    // it opens with its key and every page is sound
+            Made,     // it was missing and has been made, empty
+            Damaged,  // it is damaged or not ours; a copy is kept at `keptCopy` (empty when even
+                      // the copy failed), and nothing is written into it in this run
+            Busy,     // another program holds it
+            Unusable, // it can be neither opened nor made (an unsafe name, a full disk)
+        };
+        Outcome outcome = Outcome::Unusable;
+        QString file;
+        QString keptCopy;
+    };
+    // Checks the book's entry file as the book is opened. A file checked before in this run is
+    // not read again; a damaged one is reported again with the copy made the first time. With a
+    // data context that keeps no findings, every call checks anew.
+    FileCheck checkBookFile(const Text& bookName);
+    // What was found when the book's file turned out damaged in this run, without reading it
+    // again; nothing when it was not found damaged.
+    std::optional<FileCheck> foundDamaged(const Text& bookName) const;
+
     // True only when the entry and all five fields were written and made durable; otherwise
-    // nothing of it stays in the file.
+    // nothing of it stays in the file. Refused for a file found damaged.
     bool appendEntry(const Text& bookName, const DiaryEntry& entry);
     // 0 when the file cannot be opened.
     int countEntries(const Text& bookName);
@@ -72,6 +95,7 @@ class DiaryStore {
     // Empty texts for a position at or beyond the end; nothing when the file cannot be opened.
     std::optional<DiaryEntry> readEntry(const Text& bookName, int position);
     // Removes the entry and compacts the file; a position at or beyond the end removes nothing.
+    // Refused for a file found damaged.
     bool deleteEntry(const Text& bookName, int position);
 
     // An entry is also named by its key, which stays with it while others come and go: a list
@@ -82,6 +106,7 @@ class DiaryStore {
     std::optional<std::vector<Text>> readTitles(const Text& bookName,
                                                 std::span<const RecordKey> keys);
     KeyedEntry readEntry(const Text& bookName, RecordKey key);
+    // Refused (Damaged) for a file found damaged, as is a replace.
     EntryOutcome deleteEntry(const Text& bookName, RecordKey key);
     // Rewrites the entry at its place in the book, its texts cut as an append cuts them.
     EntryOutcome replaceEntry(const Text& bookName, RecordKey key, const DiaryEntry& entry);
@@ -100,6 +125,12 @@ class DiaryStore {
     QString entryFilePath(const Text& bookName) const;
 
   private:
+    // Opens the existing file and reads every page; records what it found.
+    FileCheck inspect(const QString& file);
+    // Whether the file may be written: not found damaged in this run. A file that was not
+    // checked yet is checked first.
+    bool mayWrite(const QString& file);
+
     DataContext context_;
 };
 

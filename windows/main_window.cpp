@@ -3,6 +3,7 @@
 #include "book_printing.h"
 #include "colour_picker.h"
 #include "credits.h"
+#include "damaged_book.h"
 #include "diary_store.h"
 #include "editor_limits.h"
 #include "editor_text.h"
@@ -228,6 +229,12 @@ void MainWindow::toolbarClicked(int index) {
     }
 }
 
+// Why a save or replace wrote nothing: a book whose file was found damaged says so, naming it.
+Text MainWindow::writeFailureMessage(const Text& usual) const {
+    const auto damaged = DiaryStore(services_.data).foundDamaged(services_.state.bookName);
+    return damaged ? damagedBookRefusal(*damaged) : usual;
+}
+
 void MainWindow::newEntry() {
     const DiaryEntry current = entry();
     if (current.isEmpty()) {
@@ -240,7 +247,8 @@ void MainWindow::newEntry() {
         return;
     }
     const bool saved = DiaryStore(services_.data).appendEntry(services_.state.bookName, current);
-    services_.boxes.show(saved ? gbk("保存成功！") : gbk("保存失败！"), MessageBoxes::Ok);
+    services_.boxes.show(saved ? gbk("保存成功！") : writeFailureMessage(gbk("保存失败！")),
+                         MessageBoxes::Ok);
     // What could not be saved stays on screen, so it can be saved again.
     if (saved) {
         clearEditor();
@@ -269,7 +277,8 @@ void MainWindow::saveEntry() {
         clearEditor();
     } else {
         // What could not be saved stays on screen, so it can be saved again.
-        services_.boxes.show(gbk("对不起！日记无法写入数据库！"), MessageBoxes::Ok);
+        services_.boxes.show(writeFailureMessage(gbk("对不起！日记无法写入数据库！")),
+                             MessageBoxes::Ok);
     }
 }
 
@@ -289,7 +298,9 @@ void MainWindow::replaceOpenedEntry() {
         return;
     case EntryOutcome::Unavailable:
     case EntryOutcome::Failed:
-        services_.boxes.show(gbk("对不起！日记无法写入数据库！"), MessageBoxes::Ok);
+    case EntryOutcome::Damaged:
+        services_.boxes.show(writeFailureMessage(gbk("对不起！日记无法写入数据库！")),
+                             MessageBoxes::Ok);
         return;
     }
 }

@@ -82,6 +82,8 @@ class MainWindow final : public FixedWindow {
     void saveEntry();
     // Writes the editor's entry over the entry it was opened from.
     void replaceOpenedEntry();
+    // The message for a save that wrote nothing: `usual`, or why a damaged book refused it.
+    Text writeFailureMessage(const Text& usual) const;
     void toggle(ColourPicker* picker);
     void chooseFont();
     void stampDate();

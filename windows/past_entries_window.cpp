@@ -1,6 +1,7 @@
 #include "past_entries_window.h"
 
 #include "book_printing.h"
+#include "damaged_book.h"
 #include "greeting_label.h"
 #include "greetings.h"
 #include "lunar_calendar.h"
@@ -225,6 +226,7 @@ void PastEntriesWindow::openPastEntry() {
         return;
     case EntryOutcome::Unavailable:
     case EntryOutcome::Failed:
+    case EntryOutcome::Damaged: // reading is never refused
         services_.boxes.show(gbk("这本日记本打不开，日记没有读出来。"), MessageBoxes::Ok);
         return;
     }
@@ -249,6 +251,11 @@ void PastEntriesWindow::deletePastEntry() {
         break;
     case EntryOutcome::Failed:
         services_.boxes.show(gbk("对不起！这篇日记没有删掉。"), MessageBoxes::Ok);
+        break;
+    case EntryOutcome::Damaged:
+        if (const auto damaged = DiaryStore(services_.data).foundDamaged(listedBook_)) {
+            services_.boxes.show(damagedBookRefusal(*damaged), MessageBoxes::Ok);
+        }
         break;
     }
     refreshPastEntries();

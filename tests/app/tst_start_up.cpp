@@ -1,5 +1,6 @@
 #include "accessible_names.h"
 #include "book_registry.h"
+#include "diary_store.h"
 #include "program_fixture.h"
 
 #include <QComboBox>
@@ -47,6 +48,8 @@ class TestStartUp : public QObject {
     void versionIsRewrittenAtEveryRun();
     void rerunKeepsTheEntryAndResetsTheRest();
     void damagedRegistryIsKeptAside();
+    void damagedBookIsReportedAndNeverWritten_data();
+    void damagedBookIsReportedAndNeverWritten();
     void unwritableDirectoryStopsTheStart_data();
     void unwritableDirectoryStopsTheStart();
     void namedControlsAreDescribed();
@@ -193,6 +196,77 @@ void TestStartUp::damagedRegistryIsKeptAside() {
                  .entryList({QStringLiteral("Inf.edb.damaged-*")}, QDir::Files)
                  .size(),
              1);
+}
+
+void TestStartUp::damagedBookIsReportedAndNeverWritten_data() {
+    QTest::addColumn<bool>("atStart");
+    QTest::newRow("the book current at start") << true;
+    QTest::newRow("a book opened later") << false;
+}
+
+// A book's file damaged where opening it does not look: once the book is opened the user is
+// told, naming the file and the copy kept of it, and no save or delete writes into it.
+void TestStartUp::damagedBookIsReportedAndNeverWritten() {
+    QFETCH(bool, atStart);
+    ProgramFixture fx;
+    fx.clock.set(kStart);
+    const Text book = atStart ? defaultBook().name : gbk("暑假");
+    QVERIFY(fx.fillBook(book, {}));
+    DiaryStore store(DataContext{fx.path(), nullptr, nullptr});
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY(store.appendEntry(
+            book, {gbk("一篇"), gbk("日"), gbk("心"), gbk("天"), Text(3000, char('a' + i))}));
+    }
+    const QString file = store.entryFilePath(book);
+    {
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        QVERIFY(damaged.seek(damaged.size() / 4096 / 2 * 4096 + 100));
+        QVERIFY(damaged.write(QByteArray(3000, 'Z')) == 3000);
+    }
+    const QByteArray original = readFile(file);
+
+    QVERIFY(fx.start(
+        {.welcomeHidden = true, .books = {{gbk("暑假"), gbk("小明"), Text(), 3, Text()}}}));
+    if (!atStart) {
+        fx.state().bookIndex = 1;
+        fx.app().prepareMainWindow();
+    }
+    QTRY_COMPARE(fx.boxes.shown.size(), size_t(1));
+    const QString kept = file + QStringLiteral(".damaged-20100214-090507");
+    QVERIFY2(fx.boxes.shown[0].contains(fromUnicode(QDir::toNativeSeparators(file))) &&
+                 fx.boxes.shown[0].contains(fromUnicode(QDir::toNativeSeparators(kept))),
+             toUnicode(fx.boxes.shown[0]).toUtf8());
+    QCOMPARE(readFile(kept), original);
+
+    // A save, and a replace of an entry opened from the list, are refused with a message that
+    // names the file; the editor keeps what was typed.
+    const Text refusal = gbk("这本日记本的文件已经损坏，程序不会再往里面写入：") +
+                         fromUnicode(QDir::toNativeSeparators(file)) +
+                         gbk("\r\n这次什么也没有改动。");
+    edit(fx, "Text_标题")->setText(QStringLiteral("写不进去"));
+    content(fx)->setPlainText(QStringLiteral("内容"));
+    fx.main().toolbarClicked(1);
+    QCOMPARE(fx.boxes.shown.back(), refusal);
+    QCOMPARE(edit(fx, "Text_标题")->text(), QStringLiteral("写不进去"));
+    const std::optional<EntryListing> listing = DiaryStore(fx.context()).listEntries(book);
+    QVERIFY(listing && !listing->keys.empty());
+    fx.main().setOpenedEntry(fx.main().entry(), {book, listing->keys.front()});
+    fx.boxes.answers = {MessageBoxes::AnsweredYes};
+    fx.main().toolbarClicked(1);
+    QCOMPARE(fx.boxes.shown.back(), refusal);
+    QCOMPARE(edit(fx, "Text_标题")->text(), QStringLiteral("写不进去"));
+    QVERIFY(fx.main().openedEntry());
+    QCOMPARE(DiaryStore(fx.context()).deleteEntry(book, listing->keys.front()),
+             EntryOutcome::Damaged);
+    QVERIFY(!DiaryStore(fx.context()).deleteEntry(book, 0));
+    QCOMPARE(readFile(file), original);
+    // Set up again for the same book, nothing more is said and no second copy is made.
+    const size_t shown = fx.boxes.shown.size();
+    fx.app().prepareMainWindow();
+    QTest::qWait(50);
+    QCOMPARE(fx.boxes.shown.size(), shown);
+    QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files).size(), 2);
 }
 
 void TestStartUp::unwritableDirectoryStopsTheStart_data() {

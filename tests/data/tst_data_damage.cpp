@@ -113,6 +113,8 @@ class TestDataDamage : public QObject {
     void damagedRegistryIsKeptAside_data() { addDamageRows(); }
     void damagedRegistryIsKeptAside();
     void keptRegistriesNeverReplaceEachOther();
+    void entryFileCheck_data();
+    void entryFileCheck();
 };
 
 void TestDataDamage::damagedEntryFileIsLeftAlone() {
@@ -245,6 +247,72 @@ void TestDataDamage::keptRegistriesNeverReplaceEachOther() {
     QCOMPARE(readFile(one.keptAsidePath), first);
     QCOMPARE(readFile(two.keptAsidePath), second);
     QCOMPARE(registry.countBooks(), 1);
+}
+
+void TestDataDamage::entryFileCheck_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("sound") << QString();
+    QTest::newRow("a page inside overwritten") << QStringLiteral("inside");
+    QTest::newRow("garbage") << QStringLiteral("garbage");
+    QTest::newRow("another key") << QStringLiteral("key");
+}
+
+// A book's file is checked as the book is opened. One that is damaged, also where opening it
+// does not look, is said to be so, copied aside as it is, and never written into again in the
+// run; a sound one takes entries as ever.
+void TestDataDamage::entryFileCheck() {
+    QFETCH(QString, damage);
+    ProgramDir dir;
+    DataContext context = dir.context();
+    context.checks = std::make_shared<BookChecks>();
+    DiaryStore store(context);
+    const Text book = gbk("暑假日记");
+    const QString path = store.entryFilePath(book);
+    QVERIFY(store.createBookFiles(book));
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY(store.appendEntry(book, {gbk("第") + Text::number(i) + gbk("篇"), gbk("日期"),
+                                         gbk("开心"), gbk("晴"), longText("很长的内容", 150)}));
+    }
+    context.checks = std::make_shared<BookChecks>(); // a new run
+    store = DiaryStore(context);
+    if (damage == QLatin1String("inside")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(file.size() / 4096 / 2 * 4096 + 100));
+        QVERIFY(file.write(garbage(3000)) == 3000);
+    } else if (damage == QLatin1String("garbage")) {
+        QVERIFY(writeFile(path, garbage(9000)));
+    } else if (damage == QLatin1String("key")) {
+        QVERIFY(damageFile(Damage::OtherPassword, path, entryTable(), [] { return true; }));
+    }
+    const QByteArray original = readFile(path);
+    const DiaryEntry extra{gbk("新的"), gbk("日期"), gbk("心情"), gbk("天气"), gbk("内容")};
+    if (damage.isEmpty()) {
+        QCOMPARE(store.checkBookFile(book).outcome, DiaryStore::FileCheck::Outcome::Sound);
+        QVERIFY(store.appendEntry(book, extra));
+        QVERIFY(!store.foundDamaged(book));
+        QCOMPARE(filesIn(QFileInfo(path).absolutePath()), QStringList{QStringLiteral("Diary.edb")});
+        return;
+    }
+
+    // A save before the book's check checks the file first.
+    QVERIFY(!store.appendEntry(book, extra));
+    const DiaryStore::FileCheck check = store.checkBookFile(book);
+    QCOMPARE(check.outcome, DiaryStore::FileCheck::Outcome::Damaged);
+    QCOMPARE(check.file, path);
+    QCOMPARE(check.keptCopy, path + QStringLiteral(".damaged-20100214-090500"));
+    QCOMPARE(readFile(check.keptCopy), original);
+    QVERIFY(!store.appendEntry(book, extra));
+    QVERIFY(!store.deleteEntry(book, 0));
+    QCOMPARE(store.deleteEntry(book, RecordKey{1}), EntryOutcome::Damaged);
+    QCOMPARE(store.replaceEntry(book, RecordKey{1}, extra), EntryOutcome::Damaged);
+    QCOMPARE(store.foundDamaged(book)->keptCopy, check.keptCopy);
+    store.createBookFiles(book);
+    QCOMPARE(readFile(path), original);
+    // Asked again, the same finding, and no second copy.
+    QCOMPARE(store.checkBookFile(book).keptCopy, check.keptCopy);
+    QCOMPARE(filesIn(QFileInfo(path).absolutePath()).size(), 2);
+    QVERIFY(dir.fatal.calls.empty());
 }
 
 QTEST_GUILESS_MAIN(TestDataDamage)
