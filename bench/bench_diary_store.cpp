@@ -1,7 +1,7 @@
 // The costs of the diary store on a book of 10,000 entries: saving an entry, counting and
 // listing titles, listing keys and days (what refreshing the past-entries list does), reading
-// one entry or a block of titles, and deleting the first one; and writing/reading a 1 MB entry
-// file.
+// one entry or a block of titles, checking the whole file as opening the book does, and
+// deleting the first one; and writing/reading a 1 MB entry file.
 
 #include "bench_support.h"
 #include "diary_store.h"
@@ -54,6 +54,12 @@ int main(int argc, char** argv) {
     const std::vector<RecordKey> keys = store.listEntries(book)->keys;
     bench::measure("readTitles of 64 keys at the middle", 50, [&] {
         store.readTitles(book, std::span<const RecordKey>(keys).subspan(kEntries / 2, 64));
+    });
+    // Done once per book and run, after the main window has been painted.
+    bench::measure("checkBookFile (every page read)", 20, [&] {
+        DataContext fresh = context;
+        fresh.checks = std::make_shared<BookChecks>();
+        DiaryStore(fresh).checkBookFile(book);
     });
     bench::measure("deleteEntry at position 0", 30, [&] { store.deleteEntry(book, 0); });
     std::printf("book now holds %d entries\n", store.countEntries(book));
