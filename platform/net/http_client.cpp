@@ -30,20 +30,24 @@ size_t collectBody(char* data, size_t size, size_t count, void* user) {
 
 } // namespace
 
-HttpClient::HttpClient() {
-    net::curlReady();
-}
+HttpClient::HttpClient(net::CurlLibrary& curl) : curl_(curl) {}
 
 Text HttpClient::httpGetBody(const QString& url) {
-    net::CurlEasy curl = net::makeCurlEasy();
-    if (!curl) {
+    // Without libcurl the request fails like one that finds no server.
+    const net::CurlApi* loaded = curl_.api();
+    if (loaded == nullptr) {
+        return {};
+    }
+    const net::CurlApi& lib = *loaded;
+    net::CurlEasy easy = net::makeCurlEasy(lib);
+    if (!easy) {
         return {};
     }
     net::CurlList headers;
     // "no-cache" in both the HTTP/1.0 and the HTTP/1.1 spelling, so no cache on the way answers.
-    if (!net::appendToList(headers, "Accept: */*") ||
-        !net::appendToList(headers, "Pragma: no-cache") ||
-        !net::appendToList(headers, "Cache-Control: no-cache")) {
+    if (!net::appendToList(lib, headers, "Accept: */*") ||
+        !net::appendToList(lib, headers, "Pragma: no-cache") ||
+        !net::appendToList(lib, headers, "Cache-Control: no-cache")) {
         return {};
     }
     // Percent-encoded, so a path with Chinese characters goes out as the server expects.
@@ -54,24 +58,24 @@ Text HttpClient::httpGetBody(const QString& url) {
     }
     BodySink sink;
 
-    CURL* h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, address.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, maxRedirects);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, requestTimeoutMs);
+    CURL* h = easy.get();
+    lib.setText(h, CURLOPT_URL, address.constData());
+    lib.setText(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.setText(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib.setLong(h, CURLOPT_HTTPGET, 1L);
+    lib.setLong(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    lib.setList(h, CURLOPT_HTTPHEADER, headers.get());
+    lib.setText(h, CURLOPT_USERAGENT, "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
+    lib.setLong(h, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.setLong(h, CURLOPT_MAXREDIRS, maxRedirects);
+    lib.setLong(h, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+    lib.setLong(h, CURLOPT_TIMEOUT_MS, requestTimeoutMs);
     // Timeouts must not rely on signals: the clients may run on any thread.
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collectBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    lib.setLong(h, CURLOPT_NOSIGNAL, 1L);
+    lib.setCallback(h, CURLOPT_WRITEFUNCTION, &collectBody);
+    lib.setPointer(h, CURLOPT_WRITEDATA, &sink);
 
-    const CURLcode result = curl_easy_perform(h);
+    const CURLcode result = lib.curl_easy_perform(h);
     if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && sink.capped)) {
         return sink.body;
     }

@@ -6,6 +6,11 @@
 
 namespace wendlow {
 
+namespace net {
+class CurlLibrary;
+CurlLibrary& systemCurl();
+} // namespace net
+
 // Fetches small documents over HTTP for the version check.
 //
 // Every request is bounded so that the calling window never freezes for long: 2 s to connect,
@@ -14,7 +19,8 @@ namespace wendlow {
 // therefore returns after at most about 5 s.
 class HttpClient {
   public:
-    HttpClient();
+    // libcurl is loaded by the first request, not here; without it every request fails.
+    explicit HttpClient(net::CurlLibrary& curl = net::systemCurl());
 
     // The body of a GET over HTTP/1.0, whatever the status (an error page's body is returned
     // too). No bytes when the request fails.
@@ -24,6 +30,9 @@ class HttpClient {
     static constexpr long requestTimeoutMs = 5000;
     static constexpr qsizetype maxBodyBytes = 64 * 1024;
     static constexpr long maxRedirects = 3;
+
+  private:
+    net::CurlLibrary& curl_;
 };
 
 } // namespace wendlow

@@ -116,6 +116,7 @@ constexpr long loginSteps = 6;
 
 // Ends the login when the TCP connection is not up within the time-out.
 struct TcpConnectWatch {
+    const net::CurlApi& lib;
     CURL* curl;
     QElapsedTimer started;
     qint64 limitMs;
@@ -123,13 +124,13 @@ struct TcpConnectWatch {
     static int check(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         const auto* watch = static_cast<const TcpConnectWatch*>(self);
         curl_off_t connectedAfter = 0;
-        curl_easy_getinfo(watch->curl, CURLINFO_CONNECT_TIME_T, &connectedAfter);
+        watch->lib.curl_easy_getinfo(watch->curl, CURLINFO_CONNECT_TIME_T, &connectedAfter);
         return connectedAfter == 0 && watch->started.elapsed() >= watch->limitMs ? 1 : 0;
     }
 };
 
-Text curlFailure(const char* step, CURLcode code) {
-    return Text(step) + ": " + curl_easy_strerror(code);
+Text curlFailure(const net::CurlApi& lib, const char* step, CURLcode code) {
+    return Text(step) + ": " + lib.curl_easy_strerror(code);
 }
 
 } // namespace
@@ -139,8 +140,8 @@ Text curlFailure(const char* step, CURLcode code) {
 // shares the session's TLS layer.
 class SmtpClient::Session {
   public:
-    Session(net::CurlEasy curl, curl_socket_t socket, int timeoutMs)
-        : curl_(std::move(curl)), socket_(socket), timeoutMs_(timeoutMs) {}
+    Session(const net::CurlApi& lib, net::CurlEasy curl, curl_socket_t socket, int timeoutMs)
+        : lib_(lib), curl_(std::move(curl)), socket_(socket), timeoutMs_(timeoutMs) {}
 
     // One command and its reply; false (with `error` set) when the exchange itself failed.
     bool command(const Text& line, Reply& reply, Text& error) {
@@ -151,8 +152,9 @@ class SmtpClient::Session {
         qsizetype pos = 0;
         while (pos < bytes.size()) {
             size_t sent = 0;
-            const CURLcode code = curl_easy_send(curl_.get(), bytes.constData() + pos,
-                                                 static_cast<size_t>(bytes.size() - pos), &sent);
+            const CURLcode code =
+                lib_.curl_easy_send(curl_.get(), bytes.constData() + pos,
+                                    static_cast<size_t>(bytes.size() - pos), &sent);
             if (code == CURLE_OK) {
                 pos += static_cast<qsizetype>(sent);
             } else if (code == CURLE_AGAIN) {
@@ -161,7 +163,7 @@ class SmtpClient::Session {
                     return false;
                 }
             } else {
-                error = curlFailure("send", code);
+                error = curlFailure(lib_, "send", code);
                 return false;
             }
         }
@@ -179,7 +181,8 @@ class SmtpClient::Session {
             }
             char buffer[16384];
             size_t received = 0;
-            const CURLcode code = curl_easy_recv(curl_.get(), buffer, sizeof buffer, &received);
+            const CURLcode code =
+                lib_.curl_easy_recv(curl_.get(), buffer, sizeof buffer, &received);
             if (code == CURLE_OK) {
                 if (received == 0) {
                     error = "server closed the connection";
@@ -192,7 +195,7 @@ class SmtpClient::Session {
                     return false;
                 }
             } else {
-                error = curlFailure("receive", code);
+                error = curlFailure(lib_, "receive", code);
                 return false;
             }
         }
@@ -241,15 +244,14 @@ class SmtpClient::Session {
         }
     }
 
+    const net::CurlApi& lib_;
     net::CurlEasy curl_; // its cleanup sends QUIT and closes the connection
     curl_socket_t socket_;
     int timeoutMs_;
     Text pending_;
 };
 
-SmtpClient::SmtpClient() {
-    net::curlReady();
-}
+SmtpClient::SmtpClient(net::CurlLibrary& curl) : curl_(curl) {}
 
 SmtpClient::~SmtpClient() = default;
 
@@ -264,7 +266,13 @@ bool SmtpClient::smtpConnect(const Text& host, int port, const Text& user, const
     if (hostPart.isEmpty() || port < 1 || port > 65535) {
         return false;
     }
-    net::CurlEasy curl = net::makeCurlEasy();
+    // Without libcurl the connect fails like one that finds no server.
+    const net::CurlApi* loaded = curl_.api();
+    if (loaded == nullptr) {
+        return false;
+    }
+    const net::CurlApi& lib = *loaded;
+    net::CurlEasy curl = net::makeCurlEasy(lib);
     if (!curl) {
         return false;
     }
@@ -277,43 +285,41 @@ bool SmtpClient::smtpConnect(const Text& host, int port, const Text& user, const
     const QByteArray caFile = caFile_.toLocal8Bit();
 
     CURL* h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp");
-    curl_easy_setopt(h, CURLOPT_USERNAME, userUtf8.constData());
-    curl_easy_setopt(h, CURLOPT_PASSWORD, passwordUtf8.constData());
+    lib.setText(h, CURLOPT_URL, url.constData());
+    lib.setText(h, CURLOPT_PROTOCOLS_STR, "smtp");
+    lib.setText(h, CURLOPT_USERNAME, userUtf8.constData());
+    lib.setText(h, CURLOPT_PASSWORD, passwordUtf8.constData());
     // STARTTLS whenever the server offers it. A password never crosses the network in clear:
     // with a login to make, a server without STARTTLS, or one that refuses it, is refused.
     const bool login = !user.isEmpty() || !password.isEmpty();
-    curl_easy_setopt(h, CURLOPT_USE_SSL,
-                     static_cast<long>(login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    lib.setLong(h, CURLOPT_USE_SSL, static_cast<long>(login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     if (!caFile.isEmpty()) {
-        curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
+        lib.setText(h, CURLOPT_CAINFO, caFile.constData());
     }
     // Greeting, EHLO, STARTTLS and AUTH only; the mail transaction is ours.
-    curl_easy_setopt(h, CURLOPT_CONNECT_ONLY, 1L);
+    lib.setLong(h, CURLOPT_CONNECT_ONLY, 1L);
     // Each step of the login has the time-out: the name lookup with the TCP connect (watched by
     // the progress callback, which libcurl calls about once a second), and each server reply.
     // The TLS handshake has no limit of its own, so the whole login gets one step's time for
     // each of its steps.
-    TcpConnectWatch watch{h, QElapsedTimer(), timeoutMs};
+    TcpConnectWatch watch{lib, h, QElapsedTimer(), timeoutMs};
     watch.started.start();
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &TcpConnectWatch::check);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &watch);
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT,
-                     static_cast<long>((timeoutMs + 999) / 1000));
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs) * loginSteps);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    lib.setLong(h, CURLOPT_NOPROGRESS, 0L);
+    lib.setCallback(h, CURLOPT_XFERINFOFUNCTION, &TcpConnectWatch::check);
+    lib.setPointer(h, CURLOPT_XFERINFODATA, &watch);
+    lib.setLong(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((timeoutMs + 999) / 1000));
+    lib.setLong(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs) * loginSteps);
+    lib.setLong(h, CURLOPT_NOSIGNAL, 1L);
 
-    if (curl_easy_perform(h) != CURLE_OK) {
+    if (lib.curl_easy_perform(h) != CURLE_OK) {
         return false;
     }
     curl_socket_t socket = CURL_SOCKET_BAD;
-    if (curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
+    if (lib.curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
         socket == CURL_SOCKET_BAD) {
         return false;
     }
-    session_ = std::make_unique<Session>(std::move(curl), socket, timeoutMs);
+    session_ = std::make_unique<Session>(lib, std::move(curl), socket, timeoutMs);
     return true;
 }
 

@@ -8,6 +8,11 @@
 
 namespace wendlow {
 
+namespace net {
+class CurlLibrary;
+CurlLibrary& systemCurl();
+} // namespace net
+
 // Sends plain-text mails through an SMTP server, logging in with the user's own account.
 //
 // smtpConnect opens one session: greeting, EHLO, STARTTLS whenever the server offers it (the
@@ -25,7 +30,8 @@ namespace wendlow {
 // answers after about the time-out; nothing waits for ever.
 class SmtpClient {
   public:
-    SmtpClient();
+    // libcurl is loaded by the first connect, not here; without it every connect fails.
+    explicit SmtpClient(net::CurlLibrary& curl = net::systemCurl());
     ~SmtpClient();
     SmtpClient(const SmtpClient&) = delete;
     SmtpClient& operator=(const SmtpClient&) = delete;
@@ -48,6 +54,7 @@ class SmtpClient {
 
   private:
     class Session;
+    net::CurlLibrary& curl_;
     std::unique_ptr<Session> session_;
     QString caFile_;
 };

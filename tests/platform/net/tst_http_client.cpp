@@ -1,3 +1,4 @@
+#include "curl_library.h"
 #include "http_client.h"
 #include "python_server.h"
 #include "text.h"
@@ -26,6 +27,8 @@ class TestHttpClient : public QObject {
     void sendsHttp10RequestHeaders();
     void failureGivesNothing_data();
     void failureGivesNothing();
+    void requestNeedsLibcurl_data();
+    void requestNeedsLibcurl();
 
   private:
     QString url(const char* path) const {
@@ -141,6 +144,25 @@ void TestHttpClient::failureGivesNothing() {
     qInfo("gave up after %lld ms", timer.elapsed());
     QVERIFY2(body.isEmpty(), body.left(80).constData());
     QVERIFY(timer.elapsed() < 15000); // guards against a hang only
+}
+
+void TestHttpClient::requestNeedsLibcurl_data() {
+    QTest::addColumn<QByteArray>("library");
+    QTest::addColumn<Text>("body");
+    QTest::newRow("installed") << QByteArray("libcurl.so.4") << Text("1.1");
+    QTest::newRow("not installed") << QByteArray("libwendlow-no-such-library.so.4") << Text();
+    QTest::newRow("another library in its place") << QByteArray("libz.so.1") << Text();
+}
+
+// Without a usable libcurl a request gives nothing, each time, as one that finds no server does.
+void TestHttpClient::requestNeedsLibcurl() {
+    QFETCH(QByteArray, library);
+    QFETCH(Text, body);
+    net::CurlLibrary curl(library.constData());
+    HttpClient client(curl);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QCOMPARE(client.httpGetBody(url("/v11")), body);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

@@ -1,3 +1,4 @@
+#include "curl_library.h"
 #include "python_server.h"
 #include "smtp_client.h"
 #include "text.h"
@@ -65,6 +66,8 @@ class TestSmtpClient : public QObject {
     void connectFails_data();
     void connectFails();
     void silentServerFails();
+    void connectNeedsLibcurl_data();
+    void connectNeedsLibcurl();
     void slowServerWithinLimit();
     void startTlsCarriesLogin();
     void untrustedCertificateGetsNoPassword();
@@ -340,6 +343,30 @@ void TestSmtpClient::silentServerFails() {
     QVERIFY(!client.smtpConnect("127.0.0.1", silent_.port(), user, password, timeoutMs));
     qInfo("silent server given up after %lld ms", timer.elapsed());
     QVERIFY(timer.elapsed() < 10000); // guards against a hang only
+}
+
+void TestSmtpClient::connectNeedsLibcurl_data() {
+    QTest::addColumn<QByteArray>("library");
+    QTest::addColumn<bool>("connects");
+    QTest::newRow("installed") << QByteArray("libcurl.so.4") << true;
+    QTest::newRow("not installed") << QByteArray("libwendlow-no-such-library.so.4") << false;
+    QTest::newRow("another library in its place") << QByteArray("libz.so.1") << false;
+}
+
+// Without a usable libcurl a connect fails, each time, as one that finds no server does.
+void TestSmtpClient::connectNeedsLibcurl() {
+    QFETCH(QByteArray, library);
+    QFETCH(bool, connects);
+    net::CurlLibrary curl(library.constData());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SmtpClient client(curl);
+        client.setCaFile(caFile());
+        QCOMPARE(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs), connects);
+        if (!connects) {
+            QVERIFY(client.smtpSend("subject", "body", friendAddress, Text(), Text(), senderAddress,
+                                    senderAddress) != Text());
+        }
+    }
 }
 
 // Every reply comes late but within the time-out: the login and the mail take several times the
