@@ -1,8 +1,6 @@
 #include "audio_sink.h"
 
-#include <SDL.h>
-
-#include <dlfcn.h>
+#include "sdl_library.h"
 
 #include <utility>
 
@@ -12,31 +10,22 @@ namespace {
 
 // ALSA writes its complaints to stderr when SDL probes a machine without a sound card; here
 // that case is meant to be silent. The library is the one SDL loads, so its error handler is
-// set before SDL looks.
+// set before SDL looks, and the library stays open while SDL may use it.
 class QuietAlsa {
   public:
-    QuietAlsa() : library_(dlopen("libasound.so.2", RTLD_LAZY)) {
+    QuietAlsa() : library_("libasound.so.2") {
         using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
         using SetHandler = int (*)(Handler);
-        if (library_ == nullptr) {
-            return;
-        }
-        if (auto set = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"))) {
+        SetHandler set = nullptr;
+        if (library_.resolve(set, "snd_lib_error_set_handler")) {
             set(&ignore);
         }
     }
-    ~QuietAlsa() {
-        if (library_ != nullptr) {
-            dlclose(library_);
-        }
-    }
-    QuietAlsa(const QuietAlsa&) = delete;
-    QuietAlsa& operator=(const QuietAlsa&) = delete;
 
   private:
     static void ignore(const char*, int, const char*, int, const char*, ...) {}
 
-    void* library_;
+    SharedLibrary library_;
 };
 
 // SDL's audio subsystem, initialised for as long as this object lives. SDL would otherwise take
@@ -44,10 +33,10 @@ class QuietAlsa {
 // quit events nobody reads here), and the program would no longer end on them.
 class SdlAudio {
   public:
-    SdlAudio() : ok_(initialise()) {}
+    explicit SdlAudio(const SdlApi& sdl) : sdl_(sdl), ok_(initialise(sdl)) {}
     ~SdlAudio() {
         if (ok_) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            sdl_.SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
     SdlAudio(const SdlAudio&) = delete;
@@ -56,24 +45,26 @@ class SdlAudio {
     explicit operator bool() const { return ok_; }
 
   private:
-    static bool initialise() {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    static bool initialise(const SdlApi& sdl) {
+        sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        return sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
 
+    const SdlApi& sdl_;
     bool ok_;
 };
 
 class SdlDevice {
   public:
     SdlDevice() = default;
-    explicit SdlDevice(SDL_AudioDeviceID id) : id_(id) {}
+    SdlDevice(const SdlApi& sdl, SDL_AudioDeviceID id) : sdl_(&sdl), id_(id) {}
     ~SdlDevice() { reset(); }
     SdlDevice(const SdlDevice&) = delete;
     SdlDevice& operator=(const SdlDevice&) = delete;
     SdlDevice& operator=(SdlDevice&& other) noexcept {
         if (this != &other) {
             reset();
+            sdl_ = other.sdl_;
             id_ = std::exchange(other.id_, 0);
         }
         return *this;
@@ -84,30 +75,43 @@ class SdlDevice {
     // Waits for a callback in progress to return.
     void reset() {
         if (id_ != 0) {
-            SDL_CloseAudioDevice(std::exchange(id_, 0));
+            sdl_->SDL_CloseAudioDevice(std::exchange(id_, 0));
         }
     }
 
   private:
+    const SdlApi* sdl_ = nullptr;
     SDL_AudioDeviceID id_ = 0;
 };
 
 class SdlSink final : public AudioSink {
   public:
+    explicit SdlSink(SdlLibrary& library) : library_(library) {}
+
     ~SdlSink() override {
         close();
         audio_.reset();
         // SDL keeps its error text per thread and frees it only for threads of its own; the
-        // player destroys its sink on its own thread as that thread ends.
-        SDL_TLSCleanup();
+        // player destroys its sink on its own thread as that thread ends. A sink that never
+        // opened has not loaded SDL, and does not now.
+        if (sdl_ != nullptr) {
+            sdl_->SDL_TLSCleanup();
+        }
     }
 
     bool open(const AudioFormat& wanted, Fill fill) override {
         close();
-        // Initialised on first use and kept: a machine without sound fails here, every time,
-        // cheaply.
+        // Loaded and initialised on first use and kept: a machine without sound (or without
+        // SDL) fails here, every time, cheaply.
         if (!audio_) {
-            audio_ = std::make_unique<SdlAudio>();
+            sdl_ = library_.api();
+            if (sdl_ == nullptr) {
+                return false;
+            }
+            if (!quietAlsa_) {
+                quietAlsa_ = std::make_unique<QuietAlsa>();
+            }
+            audio_ = std::make_unique<SdlAudio>(*sdl_);
         }
         if (!*audio_) {
             audio_.reset();
@@ -125,9 +129,9 @@ class SdlSink final : public AudioSink {
         SDL_AudioSpec have{};
         // The sample format stays ours (SDL converts it if it must); a device that prefers
         // another rate or channel count gets it, and the player converts to it.
-        device_ = SdlDevice(SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
-                                                    SDL_AUDIO_ALLOW_CHANNELS_CHANGE));
+        device_ = SdlDevice(*sdl_, sdl_->SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
+                                                                 SDL_AUDIO_ALLOW_CHANNELS_CHANGE));
         if (!device_) {
             fill_ = nullptr;
             return false;
@@ -140,13 +144,13 @@ class SdlSink final : public AudioSink {
 
     void resume() override {
         if (device_) {
-            SDL_PauseAudioDevice(device_.get(), 0);
+            sdl_->SDL_PauseAudioDevice(device_.get(), 0);
         }
     }
 
     void pause() override {
         if (device_) {
-            SDL_PauseAudioDevice(device_.get(), 1);
+            sdl_->SDL_PauseAudioDevice(device_.get(), 1);
         }
     }
 
@@ -162,7 +166,9 @@ class SdlSink final : public AudioSink {
         self->fill_(reinterpret_cast<std::int16_t*>(stream), len / frameBytes);
     }
 
-    QuietAlsa quietAlsa_;
+    SdlLibrary& library_;
+    const SdlApi* sdl_ = nullptr; // once the first open has loaded SDL
+    std::unique_ptr<QuietAlsa> quietAlsa_;
     std::unique_ptr<SdlAudio> audio_;
     SdlDevice device_;
     Fill fill_;
@@ -171,8 +177,8 @@ class SdlSink final : public AudioSink {
 
 } // namespace
 
-std::unique_ptr<AudioSink> defaultSink() {
-    return std::make_unique<SdlSink>();
+std::unique_ptr<AudioSink> defaultSink(SdlLibrary& sdl) {
+    return std::make_unique<SdlSink>(sdl);
 }
 
 } // namespace wendlow

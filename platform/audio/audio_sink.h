@@ -6,6 +6,9 @@
 
 namespace wendlow {
 
+class SdlLibrary;
+SdlLibrary& systemSdl();
+
 // Interleaved signed 16-bit samples in the machine's byte order, at `rate` frames a second.
 struct AudioFormat {
     int rate = 0;
@@ -34,7 +37,8 @@ class AudioSink {
     virtual void close() = 0;
 };
 
-// The machine's sound device through SDL2.
-std::unique_ptr<AudioSink> defaultSink();
+// The machine's sound device through SDL2, which is loaded at the first open, not here. Without
+// SDL2 every open fails, as on a machine without a sound device.
+std::unique_ptr<AudioSink> defaultSink(SdlLibrary& sdl = systemSdl());
 
 } // namespace wendlow

@@ -1,9 +1,9 @@
 #include "mp3_player.h"
 
-#include <QFile>
+#include "mpg123_library.h"
+#include "sdl_library.h"
 
-#include <SDL.h>
-#include <mpg123.h>
+#include <QFile>
 
 #include <algorithm>
 #include <atomic>
@@ -20,12 +20,14 @@ namespace wendlow {
 namespace {
 
 struct Mpg123Deleter {
-    void operator()(mpg123_handle* handle) const { mpg123_delete(handle); }
+    const Mpg123Api* mpg = nullptr;
+    void operator()(mpg123_handle* handle) const { mpg->mpg123_delete(handle); }
 };
 using Mpg123Handle = std::unique_ptr<mpg123_handle, Mpg123Deleter>;
 
 struct AudioStreamDeleter {
-    void operator()(SDL_AudioStream* stream) const { SDL_FreeAudioStream(stream); }
+    const SdlApi* sdl = nullptr;
+    void operator()(SDL_AudioStream* stream) const { sdl->SDL_FreeAudioStream(stream); }
 };
 using AudioStream = std::unique_ptr<SDL_AudioStream, AudioStreamDeleter>;
 
@@ -35,55 +37,48 @@ constexpr int kChunkFrames = 2048;
 // Reads that may report success without a sample before a pass counts as ended.
 constexpr int kMaxEmptyReads = 16;
 
-bool initMpg123() {
-    static const bool ok = mpg123_init() == MPG123_OK;
-    return ok;
-}
-
 // One file decoded pass after pass with no gap, converted to the sink's format when that
 // differs. Used by the sink's thread only, between open and close.
 class Playback {
   public:
     // Null when the file does not open or is not MPEG audio. A negative count never ends.
-    static std::unique_ptr<Playback> open(const QString& file, int count) {
-        if (!initMpg123()) {
-            return nullptr;
-        }
+    static std::unique_ptr<Playback> open(const Mpg123Api& mpg, const QString& file, int count) {
         int error = MPG123_OK;
-        Mpg123Handle handle(mpg123_new(nullptr, &error));
+        Mpg123Handle handle(mpg.mpg123_new(nullptr, &error), Mpg123Deleter{&mpg});
         if (!handle) {
             return nullptr;
         }
         // A bad file is silence, not text on the terminal. Gapless decoding drops the encoder's
         // delay and padding, so that passes join seamlessly.
-        mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.);
+        mpg.mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.);
         // 16-bit samples at the file's own rate and channels: the decoder never resamples.
-        mpg123_format_none(handle.get());
+        mpg.mpg123_format_none(handle.get());
         const long* rates = nullptr;
         size_t rateCount = 0;
-        mpg123_rates(&rates, &rateCount);
+        mpg.mpg123_rates(&rates, &rateCount);
         for (size_t i = 0; i < rateCount; ++i) {
-            mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO,
-                          MPG123_ENC_SIGNED_16);
+            mpg.mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO,
+                              MPG123_ENC_SIGNED_16);
         }
-        if (mpg123_open(handle.get(), QFile::encodeName(file).constData()) != MPG123_OK) {
+        if (mpg.mpg123_open(handle.get(), QFile::encodeName(file).constData()) != MPG123_OK) {
             return nullptr;
         }
         long rate = 0;
         int channels = 0;
         int encoding = 0;
-        if (mpg123_getformat(handle.get(), &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
-            channels < 1 || channels > 2 || encoding != MPG123_ENC_SIGNED_16) {
+        if (mpg.mpg123_getformat(handle.get(), &rate, &channels, &encoding) != MPG123_OK ||
+            rate <= 0 || channels < 1 || channels > 2 || encoding != MPG123_ENC_SIGNED_16) {
             return nullptr;
         }
-        return std::unique_ptr<Playback>(
-            new Playback(std::move(handle), AudioFormat{static_cast<int>(rate), channels}, count));
+        return std::unique_ptr<Playback>(new Playback(
+            mpg, std::move(handle), AudioFormat{static_cast<int>(rate), channels}, count));
     }
 
     AudioFormat source() const { return source_; }
 
-    // Decides how samples reach a sink pulling `output`.
-    bool convertTo(const AudioFormat& output) {
+    // Decides how samples reach a sink pulling `output`; SDL converts them when the formats
+    // differ, and without SDL (null) only the file's own format can be played.
+    bool convertTo(const AudioFormat& output, SdlLibrary& converter) {
         output_ = output;
         if (output_ == source_) {
             return true;
@@ -91,9 +86,14 @@ class Playback {
         if (output_.rate <= 0 || output_.channels <= 0) {
             return false;
         }
-        stream_.reset(SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(source_.channels),
-                                         source_.rate, AUDIO_S16SYS,
-                                         static_cast<Uint8>(output_.channels), output_.rate));
+        sdl_ = converter.api();
+        if (sdl_ == nullptr) {
+            return false;
+        }
+        stream_ = AudioStream(sdl_->SDL_NewAudioStream(
+                                  AUDIO_S16SYS, static_cast<Uint8>(source_.channels), source_.rate,
+                                  AUDIO_S16SYS, static_cast<Uint8>(output_.channels), output_.rate),
+                              AudioStreamDeleter{sdl_});
         chunk_.resize(static_cast<size_t>(kChunkFrames * source_.channels));
         return stream_ != nullptr;
     }
@@ -114,7 +114,8 @@ class Playback {
                 continue;
             }
             const int frameBytes = output_.channels * kSampleBytes;
-            const int bytes = SDL_AudioStreamGet(stream_.get(), at, (frames - done) * frameBytes);
+            const int bytes =
+                sdl_->SDL_AudioStreamGet(stream_.get(), at, (frames - done) * frameBytes);
             if (bytes < 0) {
                 break;
             }
@@ -128,12 +129,12 @@ class Playback {
             const int got = decode(chunk_.data(), kChunkFrames);
             if (got == 0) {
                 // Lets the converter give out what it holds back for its filter.
-                SDL_AudioStreamFlush(stream_.get());
+                sdl_->SDL_AudioStreamFlush(stream_.get());
                 flushed_ = true;
-            } else if (SDL_AudioStreamPut(stream_.get(), chunk_.data(),
-                                          got * source_.channels * kSampleBytes) != 0) {
+            } else if (sdl_->SDL_AudioStreamPut(stream_.get(), chunk_.data(),
+                                                got * source_.channels * kSampleBytes) != 0) {
                 ended_ = true;
-                SDL_AudioStreamFlush(stream_.get());
+                sdl_->SDL_AudioStreamFlush(stream_.get());
                 flushed_ = true;
             }
         }
@@ -141,8 +142,9 @@ class Playback {
     }
 
   private:
-    Playback(Mpg123Handle handle, AudioFormat source, int count)
-        : handle_(std::move(handle)), source_(source), output_(source), passesLeft_(count) {}
+    Playback(const Mpg123Api& mpg, Mpg123Handle handle, AudioFormat source, int count)
+        : mpg_(mpg), handle_(std::move(handle)), source_(source), output_(source),
+          passesLeft_(count) {}
 
     // Decodes up to `frames` frames in the source format, going on with the next pass at the end
     // of one. 0 once every pass is done.
@@ -151,9 +153,9 @@ class Playback {
         int emptyReads = 0;
         while (!ended_) {
             size_t bytes = 0;
-            const int result =
-                mpg123_read(handle_.get(), reinterpret_cast<unsigned char*>(out),
-                            static_cast<size_t>(frames) * static_cast<size_t>(frameBytes), &bytes);
+            const int result = mpg_.mpg123_read(
+                handle_.get(), reinterpret_cast<unsigned char*>(out),
+                static_cast<size_t>(frames) * static_cast<size_t>(frameBytes), &bytes);
             const int got = static_cast<int>(bytes / static_cast<size_t>(frameBytes));
             if (result == MPG123_NEW_FORMAT && !sameFormat()) {
                 // A stream that changes its rate halfway: what was played so far is all.
@@ -178,7 +180,7 @@ class Playback {
         long rate = 0;
         int channels = 0;
         int encoding = 0;
-        return mpg123_getformat(handle_.get(), &rate, &channels, &encoding) == MPG123_OK &&
+        return mpg_.mpg123_getformat(handle_.get(), &rate, &channels, &encoding) == MPG123_OK &&
                rate == source_.rate && channels == source_.channels &&
                encoding == MPG123_ENC_SIGNED_16;
     }
@@ -187,14 +189,16 @@ class Playback {
         // A pass that gave nothing would give nothing again: end rather than spin.
         const bool again = passFrames_ > 0 && (passesLeft_ < 0 || --passesLeft_ > 0);
         passFrames_ = 0;
-        if (!again || mpg123_seek(handle_.get(), 0, SEEK_SET) < 0) {
+        if (!again || mpg_.mpg123_seek(handle_.get(), 0, SEEK_SET) < 0) {
             ended_ = true;
         }
     }
 
+    const Mpg123Api& mpg_;
     Mpg123Handle handle_;
     AudioFormat source_;
     AudioFormat output_;
+    const SdlApi* sdl_ = nullptr; // only while converting
     AudioStream stream_;
     std::vector<std::int16_t> chunk_;
     int passesLeft_;
@@ -210,8 +214,9 @@ class Playback {
 // a gap. The window's thread only ever touches the request and the flags under the mutex.
 class Mp3Player::Impl {
   public:
-    explicit Impl(std::unique_ptr<AudioSink> sink)
-        : sink_(std::move(sink)), thread_([this] { run(); }) {}
+    Impl(std::unique_ptr<AudioSink> sink, Mpg123Library& decoder, SdlLibrary& converter)
+        : sink_(std::move(sink)), decoder_(decoder), converter_(converter),
+          thread_([this] { run(); }) {}
 
     ~Impl() {
         {
@@ -294,7 +299,11 @@ class Mp3Player::Impl {
         if (!sink_) {
             return false;
         }
-        std::unique_ptr<Playback> playback = Playback::open(request.file, request.count);
+        const Mpg123Api* mpg = decoder_.api();
+        if (mpg == nullptr) {
+            return false;
+        }
+        std::unique_ptr<Playback> playback = Playback::open(*mpg, request.file, request.count);
         if (!playback) {
             return false;
         }
@@ -302,7 +311,7 @@ class Mp3Player::Impl {
                          [this](std::int16_t* samples, int frames) { fill(samples, frames); })) {
             return false;
         }
-        if (!playback->convertTo(sink_->format())) {
+        if (!playback->convertTo(sink_->format(), converter_)) {
             sink_->close();
             return false;
         }
@@ -345,6 +354,8 @@ class Mp3Player::Impl {
     }
 
     std::unique_ptr<AudioSink> sink_;
+    Mpg123Library& decoder_;
+    SdlLibrary& converter_;
     // Set and reset by the player's thread only while the sink is closed.
     std::unique_ptr<Playback> playback_;
     quint64 playbackGeneration_ = 0;
@@ -363,8 +374,8 @@ class Mp3Player::Impl {
     std::thread thread_;
 };
 
-Mp3Player::Mp3Player(std::unique_ptr<AudioSink> sink)
-    : impl_(std::make_unique<Impl>(std::move(sink))) {}
+Mp3Player::Mp3Player(std::unique_ptr<AudioSink> sink, Mpg123Library& decoder, SdlLibrary& converter)
+    : impl_(std::make_unique<Impl>(std::move(sink), decoder, converter)) {}
 
 Mp3Player::~Mp3Player() = default;
 

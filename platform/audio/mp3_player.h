@@ -10,11 +10,18 @@
 
 namespace wendlow {
 
+class Mpg123Library;
+Mpg123Library& systemMpg123();
+
 // Plays one MP3 file at a time, a chosen number of times, on a thread of its own.
 // Every member may be called from any thread; the window calls them from its own.
 class Mp3Player {
   public:
-    explicit Mp3Player(std::unique_ptr<AudioSink> sink = defaultSink());
+    // The decoder (libmpg123) and the converter to the sink's format (SDL2) are loaded by the
+    // first play that needs them, not here; without them nothing plays.
+    explicit Mp3Player(std::unique_ptr<AudioSink> sink = defaultSink(),
+                       Mpg123Library& decoder = systemMpg123(),
+                       SdlLibrary& converter = systemSdl());
     // Stops the music and waits for the player's thread.
     ~Mp3Player();
     Mp3Player(const Mp3Player&) = delete;

@@ -1,5 +1,7 @@
 #include "counting_sink.h"
 #include "mp3_player.h"
+#include "mpg123_library.h"
+#include "sdl_library.h"
 #include "sine_wav.h"
 #include "test_support.h"
 
@@ -109,6 +111,8 @@ class TestMp3Player : public QObject {
     void playsThroughSdlDevice();
     void soundOutputLeavesSignalsAlone();
     void noSoundDeviceIsSilence();
+    void missingLibraryIsSilence_data();
+    void missingLibraryIsSilence();
     void destroyingWhileLoopingReturns_data();
     void destroyingWhileLoopingReturns();
 
@@ -372,6 +376,60 @@ void TestMp3Player::noSoundDeviceIsSilence() {
         QCOMPARE(player.framesDelivered(), 0);
     }
     player.play(-1, path(QStringLiteral("a440.mp3")));
+}
+
+void TestMp3Player::missingLibraryIsSilence_data() {
+    QTest::addColumn<QByteArray>("decoder");
+    QTest::addColumn<QByteArray>("sdl");
+    // The sink: the machine's device through SDL, or a counting one that takes the file's
+    // format or needs it converted.
+    QTest::addColumn<QString>("sink");
+    QTest::addColumn<bool>("plays");
+
+    const QByteArray mpg123("libmpg123.so.0");
+    const QByteArray sdl2("libSDL2-2.0.so.0");
+    const QByteArray none("libwendlow-no-such-library.so.0");
+    // Loads, but has none of the functions asked for.
+    const QByteArray other("libz.so.1");
+    const QString device = QStringLiteral("device");
+    const QString same = QStringLiteral("same format");
+    const QString converted = QStringLiteral("converted");
+    QTest::newRow("both there, device") << mpg123 << sdl2 << device << true;
+    QTest::newRow("both there, converted") << mpg123 << sdl2 << converted << true;
+    QTest::newRow("no decoder") << none << sdl2 << same << false;
+    QTest::newRow("decoder without its functions") << other << sdl2 << same << false;
+    QTest::newRow("no SDL, device") << mpg123 << none << device << false;
+    QTest::newRow("SDL without its functions, device") << mpg123 << other << device << false;
+    QTest::newRow("no SDL, converted") << mpg123 << none << converted << false;
+    // Nothing needs SDL when the sink takes the file as it is.
+    QTest::newRow("no SDL, same format") << mpg123 << none << same << true;
+}
+
+// A library that is not installed (or is not the one expected) is like a machine without a
+// sound device: nothing plays, every time, and nothing breaks.
+void TestMp3Player::missingLibraryIsSilence() {
+    QFETCH(QByteArray, decoder);
+    QFETCH(QByteArray, sdl);
+    QFETCH(QString, sink);
+    QFETCH(bool, plays);
+    EnvOverride driver("SDL_AUDIODRIVER", "dummy");
+    Mpg123Library decoderLibrary(decoder.constData());
+    SdlLibrary sdlLibrary(sdl.constData());
+    std::unique_ptr<AudioSink> output;
+    if (sink == QLatin1String("device")) {
+        output = defaultSink(sdlLibrary);
+    } else if (sink == QLatin1String("converted")) {
+        output = std::make_unique<CountingSink>(
+            CountingSink::Options{.fixedFormat = AudioFormat{48000, 1}});
+    } else {
+        output = std::make_unique<CountingSink>();
+    }
+    Mp3Player player(std::move(output), decoderLibrary, sdlLibrary);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        player.play(1, path(QStringLiteral("a440.mp3")));
+        QVERIFY(QTest::qWaitFor([&] { return !player.isPlaying(); }, kPatience));
+        QCOMPARE(player.framesDelivered() > 0, plays);
+    }
 }
 
 void TestMp3Player::destroyingWhileLoopingReturns_data() {
