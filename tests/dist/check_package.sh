@@ -36,11 +36,13 @@ depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
 # Computed from the binary: every library the program links is among them.
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 \
-    libsqlite3-0 libcurl4 libmpg123-0 libsdl2-2.0-0 liblunar-date-3.0-1; do
+    libsqlite3-0 liblunar-date-3.0-1; do
     grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
 done
-# Loaded, not linked: the platform plugins, Qt's Chinese texts, a font with Chinese characters.
-for package in qt6-qpa-plugins qt6-translations-l10n fonts-wqy-microhei; do
+# Loaded, not linked: the platform plugins, Qt's Chinese texts, a font with Chinese characters,
+# and the libraries opened on first use for mail and the version check (libcurl) and music.
+for package in qt6-qpa-plugins qt6-translations-l10n fonts-wqy-microhei \
+    libcurl4 libmpg123-0 libsdl2-2.0-0; do
     grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
 done
 
@@ -63,6 +65,9 @@ fi
 if readelf -d "$work/root/usr/bin/wendlow" | grep -qE 'RPATH|RUNPATH'; then
     fail "/usr/bin/wendlow carries a run path into the build"
 fi
+# Opened when first used, so that a start maps none of them (nor what they bring with them).
+linked=$(readelf -d "$work/root/usr/bin/wendlow" | grep -E 'NEEDED.*(libcurl|libSDL2|libmpg123)')
+[[ -z $linked ]] || fail "/usr/bin/wendlow links what it should open on first use: $linked"
 
 if ((failures > 0)); then
     echo "check_package: $failures failures" >&2
