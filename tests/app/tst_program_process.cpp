@@ -1,6 +1,7 @@
 // The built program started as a user starts it: its command line, where it keeps the diary,
 // the modes of what it writes, and one running copy per data folder.
 
+#include "mapped_libraries.h"
 #include "test_support.h"
 
 #include <QProcess>
@@ -108,6 +109,7 @@ class TestProgramProcess : public QObject {
     void filesArePrivateWhateverTheUmask();
     void secondCopyBringsTheFirstToTheFront();
     void crashedCopyDoesNotBlockTheNext();
+    void startMapsNoOnDemandLibrary();
 };
 
 void TestProgramProcess::answersWithoutADisplay_data() {
@@ -313,6 +315,21 @@ void TestProgramProcess::crashedCopyDoesNotBlockTheNext() {
     QVERIFY(third.finish());
     QCOMPARE(third.exitCode(), 0);
     QVERIFY(next.running());
+}
+
+// Mail, the version check and music open their libraries when first used: a started program
+// has none of them, nor what they would bring with them, in its memory.
+void TestProgramProcess::startMapsNoOnDemandLibrary() {
+    World world;
+    const QString folder = world.path(u"diary"_s);
+    const quint64 settingsBeforeRun = settingsFile(folder);
+    Run run(world, {u"--data-dir"_s, folder});
+    QVERIFY(run.started());
+    QTRY_VERIFY_WITH_TIMEOUT(startedOn(run, folder, settingsBeforeRun), kStartMs);
+    const QString pid = QString::number(run.pid());
+    // The check itself sees libraries: the program's Qt is there.
+    QCOMPARE(mappedLibraries({u"libQt6Widgets.so."_s}, pid), QStringList{u"libQt6Widgets.so."_s});
+    QCOMPARE(mappedLibraries(kOnDemandLibraries, pid), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestProgramProcess)
