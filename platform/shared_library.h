@@ -11,8 +11,12 @@ namespace wendlow {
 // start maps none of them.
 class SharedLibrary {
   public:
-    // Not open (false) when the library is not installed or does not load.
-    explicit SharedLibrary(const char* soname) : handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {}
+    // Not open (false) when the library is not installed or does not load. Once loaded, the
+    // library stays mapped after the handle closes: its own threads (SDL's audio thread,
+    // libcurl's name resolver) and its process-wide state (SDL's hints, TLS set-up undone at
+    // exit) may outlive the handle, and must not find their code or data gone.
+    explicit SharedLibrary(const char* soname)
+        : handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {}
     ~SharedLibrary() {
         if (handle_ != nullptr) {
             dlclose(handle_);
