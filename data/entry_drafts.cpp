@@ -47,48 +47,63 @@ constexpr Text DiaryEntry::*kParts[] = {&DiaryEntry::title, &DiaryEntry::date, &
 EntryDrafts::EntryDrafts(const DataContext& context)
     : file_(context.path(QStringLiteral("DATEINI/Draft.dat"))) {}
 
-Text EntryDrafts::format(const std::map<Text, DiaryEntry>& drafts) {
+// Each draft is its book's name, the entry's five parts, and the key of the entry it was opened
+// from (empty when it was not).
+Text EntryDrafts::format(const std::map<Text, Draft>& drafts) {
     Text out = kMagic;
-    for (const auto& [book, entry] : drafts) {
+    for (const auto& [book, draft] : drafts) {
         appendText(out, book);
         for (Text DiaryEntry::*part : kParts) {
-            appendText(out, entry.*part);
+            appendText(out, draft.entry.*part);
         }
+        appendText(out, draft.openedFrom ? Text::number(draft.openedFrom->id) : Text());
     }
     return out;
 }
 
-std::optional<std::map<Text, DiaryEntry>> EntryDrafts::parse(const Text& bytes) {
+std::optional<std::map<Text, EntryDrafts::Draft>> EntryDrafts::parse(const Text& bytes) {
     if (!bytes.startsWith(kMagic)) {
         return std::nullopt;
     }
-    std::map<Text, DiaryEntry> drafts;
+    std::map<Text, Draft> drafts;
     qsizetype pos = kMagic.size();
     while (pos < bytes.size()) {
         Text book;
-        DiaryEntry entry;
+        Draft draft;
         if (!takeText(bytes, pos, book)) {
             return std::nullopt;
         }
         for (Text DiaryEntry::*part : kParts) {
-            if (!takeText(bytes, pos, entry.*part)) {
+            if (!takeText(bytes, pos, draft.entry.*part)) {
                 return std::nullopt;
             }
         }
-        drafts[book] = std::move(entry);
+        Text key;
+        if (!takeText(bytes, pos, key)) {
+            return std::nullopt;
+        }
+        if (!key.isEmpty()) {
+            bool ok = false;
+            const qint64 id = key.toLongLong(&ok);
+            if (!ok || id <= 0) {
+                return std::nullopt;
+            }
+            draft.openedFrom = RecordKey{id};
+        }
+        drafts[book] = std::move(draft);
     }
     return drafts;
 }
 
-std::map<Text, DiaryEntry> EntryDrafts::readAll() const {
+std::map<Text, EntryDrafts::Draft> EntryDrafts::readAll() const {
     QFile file(file_);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    return parse(file.readAll()).value_or(std::map<Text, DiaryEntry>{});
+    return parse(file.readAll()).value_or(std::map<Text, Draft>{});
 }
 
-bool EntryDrafts::writeAll(const std::map<Text, DiaryEntry>& drafts) {
+bool EntryDrafts::writeAll(const std::map<Text, Draft>& drafts) {
     if (drafts.empty()) {
         if (!QFileInfo::exists(file_)) {
             return true;
@@ -100,8 +115,8 @@ bool EntryDrafts::writeAll(const std::map<Text, DiaryEntry>& drafts) {
     return writeWholeFile(file_, format(drafts));
 }
 
-std::optional<DiaryEntry> EntryDrafts::draftFor(const Text& book) const {
-    const std::map<Text, DiaryEntry> drafts = readAll();
+std::optional<EntryDrafts::Draft> EntryDrafts::find(const Text& book) const {
+    const std::map<Text, Draft> drafts = readAll();
     const auto it = drafts.find(book);
     if (it == drafts.end()) {
         return std::nullopt;
@@ -109,14 +124,23 @@ std::optional<DiaryEntry> EntryDrafts::draftFor(const Text& book) const {
     return it->second;
 }
 
-bool EntryDrafts::keep(const Text& book, const DiaryEntry& entry) {
-    std::map<Text, DiaryEntry> drafts = readAll();
-    drafts[book] = entry;
+std::optional<DiaryEntry> EntryDrafts::draftFor(const Text& book) const {
+    std::optional<Draft> draft = find(book);
+    if (!draft) {
+        return std::nullopt;
+    }
+    return std::move(draft->entry);
+}
+
+bool EntryDrafts::keep(const Text& book, const DiaryEntry& entry,
+                       std::optional<RecordKey> openedFrom) {
+    std::map<Text, Draft> drafts = readAll();
+    drafts[book] = Draft{entry, openedFrom};
     return writeAll(drafts);
 }
 
 bool EntryDrafts::drop(const Text& book) {
-    std::map<Text, DiaryEntry> drafts = readAll();
+    std::map<Text, Draft> drafts = readAll();
     if (drafts.erase(book) == 0) {
         return true;
     }
@@ -124,7 +148,7 @@ bool EntryDrafts::drop(const Text& book) {
 }
 
 bool EntryDrafts::rename(const Text& from, const Text& to) {
-    std::map<Text, DiaryEntry> drafts = readAll();
+    std::map<Text, Draft> drafts = readAll();
     const auto it = drafts.find(from);
     if (it == drafts.end() || from == to) {
         return true;

@@ -2,6 +2,7 @@
 
 #include "data_context.h"
 #include "diary_entry.h"
+#include "record_fields.h"
 
 #include <map>
 #include <optional>
@@ -13,13 +14,23 @@ namespace wendlow {
 // file is replaced whole at every change and removed when it holds none.
 class EntryDrafts {
   public:
+    struct Draft {
+        DiaryEntry entry;
+        // The entry of the book it was opened from the list as, so that saving it still offers
+        // to replace that entry after a restart.
+        std::optional<RecordKey> openedFrom;
+        friend bool operator==(const Draft&, const Draft&) = default;
+    };
+
     explicit EntryDrafts(const DataContext& context);
 
     // The draft written in that book; nothing when there is none (or the file is unreadable).
+    std::optional<Draft> find(const Text& book) const;
     std::optional<DiaryEntry> draftFor(const Text& book) const;
     // Keeps the entry as that book's draft, in place of an earlier one. False when it could not
     // be written (the earlier file is then as it was).
-    bool keep(const Text& book, const DiaryEntry& entry);
+    bool keep(const Text& book, const DiaryEntry& entry,
+              std::optional<RecordKey> openedFrom = std::nullopt);
     // That book has no draft any more.
     bool drop(const Text& book);
     // The book was renamed: its draft goes with it.
@@ -29,12 +40,12 @@ class EntryDrafts {
 
     // The file's bytes for these drafts, and the drafts in such bytes (nothing when they are
     // not a draft file).
-    static Text format(const std::map<Text, DiaryEntry>& drafts);
-    static std::optional<std::map<Text, DiaryEntry>> parse(const Text& bytes);
+    static Text format(const std::map<Text, Draft>& drafts);
+    static std::optional<std::map<Text, Draft>> parse(const Text& bytes);
 
   private:
-    std::map<Text, DiaryEntry> readAll() const;
-    bool writeAll(const std::map<Text, DiaryEntry>& drafts);
+    std::map<Text, Draft> readAll() const;
+    bool writeAll(const std::map<Text, Draft>& drafts);
 
     QString file_;
 };

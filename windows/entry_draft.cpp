@@ -64,8 +64,11 @@ void EntryDraft::write() {
     if (!pending_ || book_.isEmpty()) {
         return;
     }
+    const std::optional<OpenedEntry>& opened = window_.openedEntry();
+    const std::optional<RecordKey> openedFrom =
+        opened && opened->book == book_ ? std::optional(opened->key) : std::nullopt;
     // A write that fails (a full disk) is tried again at the next change or at the end.
-    pending_ = !drafts_.keep(book_, window_.entry());
+    pending_ = !drafts_.keep(book_, window_.entry(), openedFrom);
 }
 
 void EntryDraft::keepNow() {
@@ -89,12 +92,17 @@ bool EntryDraft::restoreForCurrentBook() {
     if (finished_ || !nothingTyped()) {
         return false;
     }
-    const std::optional<DiaryEntry> draft = drafts_.draftFor(state_.bookName);
+    const std::optional<EntryDrafts::Draft> draft = drafts_.find(state_.bookName);
     if (!draft) {
         return false;
     }
     quiet_ = true;
-    window_.setEntry(*draft);
+    if (draft->openedFrom) {
+        // Still an entry opened from the list: saving it offers to replace that entry.
+        window_.setOpenedEntry(draft->entry, OpenedEntry{state_.bookName, *draft->openedFrom});
+    } else {
+        window_.setEntry(draft->entry);
+    }
     quiet_ = false;
     book_ = state_.bookName;
     pending_ = false;

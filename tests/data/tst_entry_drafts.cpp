@@ -21,6 +21,7 @@ class TestEntryDrafts : public QObject {
     void notADraftsFile_data();
     void notADraftsFile();
     void eachBookItsOwn();
+    void openedFromComesBack();
 };
 
 void TestEntryDrafts::roundTrip_data() {
@@ -53,6 +54,10 @@ void TestEntryDrafts::notADraftsFile_data() {
     QTest::newRow("a length beyond the file") << head + "99999999\nx\n";
     QTest::newRow("a negative length") << head + "-1\n\n";
     QTest::newRow("a book without its entry") << head + "2\nab\n";
+    const QByteArray parts = "2\nab\n0\n\n0\n\n0\n\n0\n\n0\n\n";
+    QTest::newRow("an entry without its key line") << head + parts;
+    QTest::newRow("a key that is not a number") << head + parts + "2\nx1\n";
+    QTest::newRow("a key of 0") << head + parts + "1\n0\n";
 }
 
 // Unreadable is no draft at all: nothing is put into the editor from it.
@@ -84,6 +89,19 @@ void TestEntryDrafts::eachBookItsOwn() {
     QVERIFY(drafts.drop(gbk("丙本")));
     // No drafts, no file.
     QVERIFY(!QFileInfo::exists(drafts.filePath()));
+}
+
+// An entry opened from the list keeps the key it came from; one typed anew has none.
+void TestEntryDrafts::openedFromComesBack() {
+    ProgramDir dir;
+    QVERIFY(QDir().mkpath(dir.path(QStringLiteral("DATEINI"))));
+    EntryDrafts drafts(dir.context());
+    const DiaryEntry entry{gbk("旧的"), Text(), Text(), Text(), gbk("改过")};
+    QVERIFY(drafts.keep(gbk("甲本"), entry, RecordKey{7}));
+    QVERIFY(drafts.keep(gbk("乙本"), entry));
+    const EntryDrafts again(dir.context());
+    QCOMPARE(again.find(gbk("甲本")), std::optional(EntryDrafts::Draft{entry, RecordKey{7}}));
+    QCOMPARE(again.find(gbk("乙本")), std::optional(EntryDrafts::Draft{entry, std::nullopt}));
 }
 
 QTEST_GUILESS_MAIN(TestEntryDrafts)

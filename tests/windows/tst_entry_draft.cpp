@@ -2,6 +2,7 @@
 // save clears it, and each book gets back only its own.
 
 #include "book_shelf.h"
+#include "diary_store.h"
 #include "entry_draft.h"
 #include "entry_drafts.h"
 #include "program_fixture.h"
@@ -52,6 +53,7 @@ class TestEntryDraft : public QObject {
     void whatClearsTheDraft();
     void eachBookGetsItsOwnBack();
     void aRenamedBookKeepsItsDraft();
+    void anOpenedEntryIsStillReplacedAfterARestart();
 };
 
 // Written within a moment of typing, with no save and no orderly end; the next start puts it
@@ -190,6 +192,41 @@ void TestEntryDraft::aRenamedBookKeepsItsDraft() {
     QVERIFY(f.start({.welcomeHidden = true}));
     QCOMPARE(f.state().bookName, gbk("新名字"));
     QCOMPARE(f.main().entry(), typed);
+}
+
+// An entry opened from the list and changed, then the program killed: the next start puts it back
+// as that entry, so "保存文件" still offers to replace it instead of only adding a copy.
+void TestEntryDraft::anOpenedEntryIsStillReplacedAfterARestart() {
+    QTemporaryDir dir;
+    RecordKey second;
+    DiaryEntry changed;
+    {
+        ProgramFixture f(dir.path());
+        QVERIFY(f.start({.welcomeHidden = true, .entries = {"第一篇", "第二篇"}}));
+        DiaryStore store(f.context());
+        const std::optional<EntryListing> listing = store.listEntries(kBook);
+        QVERIFY(listing && listing->keys.size() == 2);
+        second = listing->keys[1];
+        const KeyedEntry opened = store.readEntry(kBook, second);
+        QCOMPARE(opened.outcome, EntryOutcome::Done);
+        f.main().setOpenedEntry(opened.entry, OpenedEntry{kBook, second});
+        typeText(f.main().contentEdit(), QStringLiteral("，后来又想起一件事"));
+        changed = f.main().entry();
+        QTRY_COMPARE(EntryDrafts(f.context()).find(kBook),
+                     std::optional(EntryDrafts::Draft{changed, second}));
+    } // killed
+
+    ProgramFixture f(dir.path());
+    QVERIFY(f.start({.welcomeHidden = true}));
+    QCOMPARE(f.main().entry(), changed);
+    QVERIFY(f.main().openedEntry() && f.main().openedEntry()->key == second);
+    f.boxes.answers = {MessageBoxes::AnsweredYes};
+    press(f, "保存文件");
+    QCOMPARE(f.boxes.buttonsShown.front(), MessageBoxes::YesNoCancel);
+    DiaryStore store(f.context());
+    QCOMPARE(store.countEntries(kBook), 2);
+    QCOMPARE(store.readEntry(kBook, second).entry, changed);
+    QVERIFY(!storedDraft(f));
 }
 
 QTEST_MAIN(TestEntryDraft)
