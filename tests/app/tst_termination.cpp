@@ -6,6 +6,7 @@
 #include "program_run.h"
 #include "sine_wav.h"
 #include "test_support.h"
+#include "toolkit_seams.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -21,23 +22,6 @@ using namespace wendlow;
 using namespace wendlow::test;
 
 namespace {
-
-class AnsweringBoxes final : public MessageBoxes {
-  public:
-    int show(const Text&, Buttons) override { return AnsweredOk; }
-};
-
-class NoDialogs final : public Dialogs {
-  public:
-    std::optional<QString> openFile(QWidget*) override { return std::nullopt; }
-    std::optional<QString> saveFile(QWidget*) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
-};
-
-class NoLauncher final : public Launcher {
-  public:
-    bool openUrl(const QUrl&) override { return false; }
-};
 
 // An exit status the program never gives: the run did not end by itself.
 constexpr int kStuck = 99;
@@ -83,10 +67,10 @@ void TestTermination::signalEndsTheRunKeepingTheDraft() {
     QFETCH(bool, music);
 
     TempDir dir;
-    AnsweringBoxes boxes;
-    NoDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    ScriptedDialogs dialogs;
     FixedClock clock;
-    NoLauncher launcher;
+    RecordingLauncher launcher;
     Mp3Player player; // the real sound output
     DiaryEntry typed;
     bool signalled = false;
