@@ -298,7 +298,9 @@ KeyedEntry DiaryStore::readEntry(const Text& bookName, RecordKey key) {
     return {EntryOutcome::Done, readCurrentEntry(table)};
 }
 
-EntryOutcome DiaryStore::deleteEntry(const Text& bookName, RecordKey key) {
+EntryOutcome
+DiaryStore::changeEntry(const Text& bookName, RecordKey key,
+                        const std::function<EntryOutcome(TableSession<EntryField>&)>& change) {
     const QString file = entryFilePath(bookName);
     if (!mayWrite(file)) {
         return EntryOutcome::Damaged;
@@ -310,28 +312,25 @@ EntryOutcome DiaryStore::deleteEntry(const Text& bookName, RecordKey key) {
     if (!table.seekKey(key)) {
         return EntryOutcome::Gone;
     }
-    const bool ok = table.deleteCurrent() && table.purge();
-    return table.commit() && ok ? EntryOutcome::Done : EntryOutcome::Failed;
+    return change(table);
+}
+
+EntryOutcome DiaryStore::deleteEntry(const Text& bookName, RecordKey key) {
+    return changeEntry(bookName, key, [](EntryTable& table) {
+        const bool ok = table.deleteCurrent() && table.purge();
+        return table.commit() && ok ? EntryOutcome::Done : EntryOutcome::Failed;
+    });
 }
 
 EntryOutcome DiaryStore::replaceEntry(const Text& bookName, RecordKey key,
                                       const DiaryEntry& entry) {
-    const QString file = entryFilePath(bookName);
-    if (!mayWrite(file)) {
-        return EntryOutcome::Damaged;
-    }
-    EntryTable table(context_.fatal, file);
-    if (!table) {
-        return EntryOutcome::Unavailable;
-    }
-    if (!table.seekKey(key)) {
-        return EntryOutcome::Gone;
-    }
-    // All five texts or none: a refused write leaves the entry as it was.
-    if (!writeEntry(table, entry)) {
-        return EntryOutcome::Failed;
-    }
-    return table.commit() ? EntryOutcome::Done : EntryOutcome::Failed;
+    return changeEntry(bookName, key, [&entry](EntryTable& table) {
+        // All five texts or none: a refused write leaves the entry as it was.
+        if (!writeEntry(table, entry)) {
+            return EntryOutcome::Failed;
+        }
+        return table.commit() ? EntryOutcome::Done : EntryOutcome::Failed;
+    });
 }
 
 std::optional<std::vector<RecordKey>> DiaryStore::findEntries(const Text& bookName,

@@ -3,9 +3,11 @@
 #include "data_context.h"
 #include "diary_entry.h"
 #include "record_fields.h"
+#include "table_session.h"
 
 #include <QDate>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -130,6 +132,10 @@ class DiaryStore {
     // Whether the file may be written: not found damaged in this run. A file that was not
     // checked yet is checked first.
     bool mayWrite(const QString& file);
+    // Opens the book's file at the entry of `key` for `change`, which commits or not; why not
+    // when the file may not be written, does not open or no longer holds that entry.
+    EntryOutcome changeEntry(const Text& bookName, RecordKey key,
+                             const std::function<EntryOutcome(TableSession<EntryField>&)>& change);
 
     DataContext context_;
 };
