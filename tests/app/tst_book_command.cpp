@@ -6,6 +6,7 @@
 #include "diary_store.h"
 #include "pdf_tools.h"
 #include "program_settings.h"
+#include "scratch_home.h"
 #include "test_support.h"
 
 #include <QProcess>
@@ -28,20 +29,9 @@ constexpr int kRunMs = 60000;
 
 // A home, a runtime folder and a data folder for runs of the program, with no display: Qt is
 // even told to use X, so a run that tried to open a window would fail.
-class World {
+class World : public ScratchHome {
   public:
-    World() {
-        QDir().mkpath(root_.path(u"home"_s));
-        QDir().mkpath(root_.path(u"run"_s));
-        chmod(QFile::encodeName(root_.path(u"run"_s)).constData(), 0700);
-        env.insert(u"HOME"_s, root_.path(u"home"_s));
-        env.insert(u"XDG_RUNTIME_DIR"_s, root_.path(u"run"_s));
-        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-        env.remove(u"DISPLAY"_s);
-        env.remove(u"WAYLAND_DISPLAY"_s);
-        env.remove(u"XDG_DATA_HOME"_s);
-    }
-    QString path(const QString& relative) const { return root_.path(relative); }
+    World() : ScratchHome(u"xcb"_s) {}
     QString data() const { return path(u"data"_s); }
     DataContext context() const { return {data(), nullptr, nullptr}; }
 
@@ -70,11 +60,6 @@ class World {
         }
         return true;
     }
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-
-  private:
-    TempDir root_;
 };
 
 struct Outcome {

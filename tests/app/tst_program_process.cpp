@@ -2,6 +2,7 @@
 // the modes of what it writes, and one running copy per data folder.
 
 #include "mapped_libraries.h"
+#include "scratch_home.h"
 #include "test_support.h"
 
 #include <QProcess>
@@ -18,28 +19,13 @@ constexpr int kStartMs = 30000;
 
 // A scratch world for runs of the program: a home, a runtime folder, and a copy of the program
 // in a folder of its own, so that nothing beside the built program decides where data goes.
-class World {
+class World : public ScratchHome {
   public:
-    World() {
-        QDir().mkpath(root_.path(u"home"_s));
-        QDir().mkpath(root_.path(u"run"_s));
-        chmod(QFile::encodeName(root_.path(u"run"_s)).constData(), 0700);
-        QDir().mkpath(root_.path(u"bin"_s));
+    World() : ScratchHome(u"offscreen"_s) {
+        QDir().mkpath(path(u"bin"_s));
         QFile::copy(QStringLiteral(WENDLOW_PROGRAM), program());
-        env.insert(u"HOME"_s, path(u"home"_s));
-        env.insert(u"XDG_RUNTIME_DIR"_s, path(u"run"_s));
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        env.remove(u"XDG_DATA_HOME"_s);
-        env.remove(u"DISPLAY"_s);
-        env.remove(u"WAYLAND_DISPLAY"_s);
     }
-    QString path(const QString& relative) const { return root_.path(relative); }
-    QString program() const { return root_.path(u"bin/wendlow"_s); }
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-
-  private:
-    TempDir root_;
+    QString program() const { return path(u"bin/wendlow"_s); }
 };
 
 // One run of the program; killed at the end of the test if it still runs.
