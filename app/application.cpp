@@ -1,21 +1,12 @@
 #include "application.h"
 
-#include "book_info_window.h"
 #include "book_registry.h"
 #include "book_shelf.h"
 #include "damaged_book.h"
-#include "diary_store.h"
-#include "export_import_window.h"
 #include "flat_style.h"
-#include "main_window.h"
-#include "new_book_window.h"
-#include "open_book_window.h"
-#include "past_entries_window.h"
 #include "program_settings.h"
-#include "send_mail_window.h"
 #include "shortcuts.h"
-#include "version_check_window.h"
-#include "welcome_window.h"
+#include "window_catalogue.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,31 +16,28 @@ namespace wendlow {
 
 Application::Application(const QString& programDir, Seams seams, FatalErrorHandler fatal)
     : seams_(seams), data_{programDir, std::move(fatal), &seams.clock,
-                           std::make_shared<BookChecks>()} {
+                           std::make_shared<BookChecks>()},
+      book_(data_), state_(book_) {
     network_.versionUrl = QStringLiteral(WENDLOW_VERSION_URL);
+    connect(&book_, &BookSession::bookChanged, this, &Application::bookChanged);
+    connect(&book_, &BookSession::recordChanged, this, &Application::bookChanged);
 }
 
 Application::~Application() {
-    qDeleteAll(otherWindows());
+    for (auto& [kind, window] : windows_) {
+        delete window.data();
+    }
     delete main_.data();
 }
 
-QList<QWidget*> Application::otherWindows() const {
-    QList<QWidget*> open;
-    for (QWidget* window : {static_cast<QWidget*>(versionCheck_), static_cast<QWidget*>(sendMail_),
-                            static_cast<QWidget*>(exportImport_), static_cast<QWidget*>(bookInfo_),
-                            static_cast<QWidget*>(newBook_), static_cast<QWidget*>(openBook_),
-                            static_cast<QWidget*>(welcome_), static_cast<QWidget*>(pastEntries_)}) {
-        if (window) {
-            open.push_back(window);
-        }
-    }
-    return open;
+FixedWindow* Application::window(WindowKind kind) const {
+    const auto it = windows_.find(kind);
+    return it == windows_.end() ? nullptr : it->second.data();
 }
 
 Services Application::services() {
-    return {state_,          data_, seams_.boxes, seams_.dialogs, seams_.clock,
-            seams_.launcher, *this, network_,     seams_.player};
+    return {state_,       book_,           data_, seams_.boxes, seams_.dialogs,
+            seams_.clock, seams_.launcher, *this, network_,     seams_.player};
 }
 
 bool Application::checkRegistry() {
@@ -80,7 +68,6 @@ bool Application::checkRegistry() {
 }
 
 bool Application::start() {
-    state_ = ProgramState{};
     if (!checkRegistry()) {
         return false;
     }
@@ -89,15 +76,17 @@ bool Application::start() {
     main_ = new MainWindow(services());
     main_->installEventFilter(this);
     awaitingPaint_ = main_;
-    draft_ = new EntryDraft(*main_, state_, data_);
+    draft_ = new EntryDraft(*main_, book_, data_);
     connect(main_, &MainWindow::mainWindowClosed, this, [this] {
         // What was typed is kept as a draft; closing asks no question.
         if (draft_) {
             draft_->finish();
         }
         // Every other window goes with the main window, without a question.
-        for (QWidget* window : otherWindows()) {
-            window->close();
+        for (auto& [kind, window] : windows_) {
+            if (window) {
+                window->close();
+            }
         }
         emit finished();
     });
@@ -108,6 +97,14 @@ bool Application::start() {
 }
 
 void Application::prepareMainWindow() {
+    prepareMainWindowWith(book_.position());
+}
+
+void Application::openBook(int position) {
+    prepareMainWindowWith(position);
+}
+
+void Application::prepareMainWindowWith(int position) {
     if (!main_) {
         return;
     }
@@ -117,33 +114,33 @@ void Application::prepareMainWindow() {
         applyFlatStyle(*app, 1);
     }
     registryUsable_ = checkRegistry();
-    loadCurrentBook();
-    ProgramSettings settings(data_);
-    if (state_.welcomeDone != 1 && !settings.welcomeHidden()) {
-        loadWelcome(false);
-    }
+    // The editor is set up before the book is opened: a draft the book puts back keeps its own
+    // date, mood and weather.
     main_->setDateToNow();
     main_->selectFirstMoodAndWeather();
-    if (state_.holidayDays == 0) {
-        state_.holidayDays = 1;
+    book_.open(position);
+    ProgramSettings settings(data_);
+    if (state_.welcomeDone != 1 && !settings.welcomeHidden()) {
+        openWindow(WindowKind::Welcome, WindowMode::NonModal);
     }
-    loadPastEntries(false);
+    openWindow(WindowKind::PastEntries, WindowMode::NonModal);
     settings.writeLocalVersion();
     const Text version = settings.version();
-    const Text caption = "WendlowV" + version + "  " + state_.ownerName + gbk(" 的 ") +
-                         state_.bookName + "  " + Text::number(state_.holidayDays) + gbk("天假期");
+    const Text caption = "WendlowV" + version + "  " + state_.ownerName() + gbk(" 的 ") +
+                         state_.bookName() + "  " + Text::number(state_.holidayDays()) +
+                         gbk("天假期");
     main_->setWindowTitle(toUnicode(caption));
     main_->mainWindowGreeting();
-    openCurrentBook();
-}
-
-void Application::openCurrentBook() {
+    // The book's draft, when the editor holds nothing typed, whether or not the book changed.
     if (draft_) {
         draft_->restoreForCurrentBook();
     }
+}
+
+void Application::bookChanged() {
     // Reading every page of a large book takes a while: it runs once the main window has been
     // painted, so the start is not held up. A save or delete before that checks the file first.
-    if (state_.bookName != checkedBook_ && mainWindowPainted_) {
+    if (!book_.fileChecked() && mainWindowPainted_) {
         QTimer::singleShot(0, this, &Application::checkCurrentBookFile);
     }
 }
@@ -161,11 +158,10 @@ bool Application::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Application::checkCurrentBookFile() {
-    if (state_.bookName == checkedBook_) {
+    if (book_.fileChecked()) {
         return;
     }
-    checkedBook_ = state_.bookName;
-    const DiaryStore::FileCheck check = DiaryStore(data_).checkBookFile(state_.bookName);
+    const DiaryStore::FileCheck check = book_.checkFile();
     if (check.outcome != DiaryStore::FileCheck::Outcome::Damaged) {
         return;
     }
@@ -189,57 +185,14 @@ void Application::keepDraft() {
     }
 }
 
-void Application::loadCurrentBook() {
-    const std::optional<BookRecord> book = BookRegistry(data_).readBook(state_.bookIndex);
-    if (!book) {
-        return;
-    }
-    // The same book under a new name: a draft begun in it keeps following it.
-    if (draft_ && loadedIndex_ == state_.bookIndex && !state_.bookName.isEmpty() &&
-        state_.bookName != book->name) {
-        draft_->bookRenamed(state_.bookName, book->name);
-    }
-    loadedIndex_ = state_.bookIndex;
-    if (main_ && book->name != state_.bookName) {
-        // An entry opened from another book is no longer one the editor could put back.
-        main_->forgetOpenedEntry();
-    }
-    state_.bookName = book->name;
-    state_.ownerName = book->owner;
-    state_.bookNote = book->note;
-    state_.holidayDays = book->days;
-    state_.bookPassword = book->password;
-}
-
-// Loading a window that is open only brings it to the front; otherwise it is made anew.
-template <typename W> void Application::load(QPointer<FixedWindow>& slot, bool modal) {
+// A window that is open is only brought to the front; otherwise it is made anew.
+void Application::openWindow(WindowKind kind, WindowMode mode) {
+    QPointer<FixedWindow>& slot = windows_[kind];
     // A window that has closed but is not deleted yet is gone for the user: make it anew.
     if (!slot || !slot->isVisible()) {
-        slot = new W(services());
+        slot = makeWindow(kind, services());
     }
-    loadWindow(slot, modal);
-}
-
-void Application::loadWelcome(bool modal) {
-    load<WelcomeWindow>(welcome_, modal);
-}
-void Application::loadOpenBook() {
-    load<OpenBookWindow>(openBook_, true);
-}
-void Application::loadNewBook() {
-    load<NewBookWindow>(newBook_, true);
-}
-void Application::loadBookInfo() {
-    load<BookInfoWindow>(bookInfo_, true);
-}
-void Application::loadExportImport() {
-    load<ExportImportWindow>(exportImport_, true);
-}
-void Application::loadVersionCheck() {
-    load<VersionCheckWindow>(versionCheck_, false);
-}
-void Application::loadSendMail() {
-    load<SendMailWindow>(sendMail_, true);
+    loadWindow(slot, mode == WindowMode::Modal);
 }
 
 void Application::bringMainWindowToFront() {
@@ -247,7 +200,7 @@ void Application::bringMainWindowToFront() {
 }
 
 void Application::focusSearchBox() {
-    focusSearchBoxOf(pastEntries_);
+    focusSearchBoxOf(window(WindowKind::PastEntries));
 }
 
 std::optional<DiaryEntry> Application::editorEntry() const {
@@ -269,7 +222,7 @@ bool Application::openInEditor(const DiaryEntry& entry, RecordKey key) {
     if (!main_) {
         return false;
     }
-    main_->setOpenedEntry(entry, {state_.bookName, key});
+    main_->setOpenedEntry(entry, {book_.name(), key});
     return true;
 }
 
@@ -278,39 +231,6 @@ std::optional<QRect> Application::mainWindowFrame() const {
         return std::nullopt;
     }
     return main_->frameGeometry();
-}
-
-void Application::currentBookChanged() {
-    listCurrentBook();
-    openCurrentBook();
-}
-
-void Application::listCurrentBook() {
-    if (pastEntries_ && pastEntries_->isVisible() &&
-        pastEntries_->listedBook() != state_.bookName) {
-        pastEntries_->refreshPastEntries();
-    }
-}
-
-void Application::loadPastEntries(bool modal) {
-    if (pastEntries_ && pastEntries_->isVisible()) {
-        // The list always belongs to the current book.
-        listCurrentBook();
-        loadWindow(pastEntries_, modal);
-        return;
-    }
-    pastEntries_ = new PastEntriesWindow(services());
-    loadWindow(pastEntries_, modal);
-}
-
-void Application::refreshPastEntries() {
-    if (pastEntries_ && pastEntries_->isVisible()) {
-        pastEntries_->refreshPastEntries();
-        return;
-    }
-    // With the window closed only the count is kept up to date; the window fills itself when
-    // it is next created.
-    state_.entryCountText = Text::number(DiaryStore(data_).countEntries(state_.bookName));
 }
 
 } // namespace wendlow

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "book_session.h"
 #include "entry_draft.h"
 #include "fatal_error.h"
+#include "fixed_window.h"
 #include "main_window.h"
-#include "past_entries_window.h"
 #include "services.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <map>
+
 namespace wendlow {
 
-// Assembles the program: the program state, the data context and the seams, and owns the
-// windows. It runs the start sequence and the operations that reach across windows.
+// Assembles the program: the program state, the open book, the data context and the seams, and
+// owns the windows. It runs the start sequence and opens every window by its kind.
 class Application final : public QObject, public WindowHost {
     Q_OBJECT
   public:
@@ -26,19 +29,23 @@ class Application final : public QObject, public WindowHost {
 
     Application(const QString& programDir, Seams seams, FatalErrorHandler fatal);
     ~Application() override;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
     // Makes sure of the registry and loads the main window, whose set-up runs as it is created.
     // False when the program cannot work in its directory; the user has been told why.
     bool start();
 
     ProgramState& state() { return state_; }
+    BookSession& book() { return book_; }
     const DataContext& data() const { return data_; }
     // Where mail and the version check go; tests point them at their own servers.
     NetworkSettings& network() { return network_; }
-    PastEntriesWindow* pastEntriesWindow() const { return pastEntries_; }
 
     MainWindow* mainWindow() const { return main_; }
     EntryDraft* entryDraft() const { return draft_; }
+    // The open window of that kind; null when there is none.
+    FixedWindow* window(WindowKind kind) const;
 
     // The program was asked to end (a termination signal): the entry being written is kept as
     // a draft, then the program ends as when its main window is closed.
@@ -46,14 +53,7 @@ class Application final : public QObject, public WindowHost {
     // The session asks for what is unsaved (logout): the draft is written now.
     void keepDraft();
 
-    void loadWelcome(bool modal) override;
-    void loadOpenBook() override;
-    void loadNewBook() override;
-    void loadBookInfo() override;
-    void loadPastEntries(bool modal) override;
-    void loadExportImport() override;
-    void loadSendMail() override;
-    void loadVersionCheck() override;
+    void openWindow(WindowKind kind, WindowMode mode) override;
     void bringMainWindowToFront() override;
     void focusSearchBox() override;
 
@@ -63,9 +63,7 @@ class Application final : public QObject, public WindowHost {
     std::optional<QRect> mainWindowFrame() const override;
 
     void prepareMainWindow() override;
-    void loadCurrentBook() override;
-    void currentBookChanged() override;
-    void refreshPastEntries() override;
+    void openBook(int position) override;
 
   signals:
     // The main window closed: the program ends with status 0.
@@ -77,38 +75,24 @@ class Application final : public QObject, public WindowHost {
 
   private:
     Services services();
-    // Every window but the main one that is open now.
-    QList<QWidget*> otherWindows() const;
-    template <typename W> void load(QPointer<FixedWindow>& slot, bool modal);
+    // The main window's set-up with the book at `position` made current first.
+    void prepareMainWindowWith(int position);
     // True when the registry can be used; tells the user what happened to it otherwise.
     bool checkRegistry();
-    // An open past-entries window lists the current book.
-    void listCurrentBook();
-    // The current book has just been opened: its draft is put back into an editor that holds
-    // nothing typed, and its file is checked as soon as the windows are up.
-    void openCurrentBook();
+    // The current book's file is checked as soon as the windows are up, once per book.
+    void bookChanged();
     // Checks the current book's file once, and tells the user when it is damaged.
     void checkCurrentBookFile();
 
     Seams seams_;
-    ProgramState state_;
     DataContext data_;
+    BookSession book_;
+    ProgramState state_;
     NetworkSettings network_;
     QPointer<MainWindow> main_;
-    QPointer<PastEntriesWindow> pastEntries_;
-    QPointer<FixedWindow> welcome_;
-    QPointer<FixedWindow> openBook_;
-    QPointer<FixedWindow> newBook_;
-    QPointer<FixedWindow> bookInfo_;
-    QPointer<FixedWindow> exportImport_;
-    QPointer<FixedWindow> sendMail_;
-    QPointer<FixedWindow> versionCheck_;
+    std::map<WindowKind, QPointer<FixedWindow>> windows_;
     QPointer<EntryDraft> draft_;
     bool registryUsable_ = true;
-    // The book whose file was checked last, and the position last loaded (a change of name at
-    // the same position is a rename).
-    Text checkedBook_;
-    qint32 loadedIndex_ = -1;
     bool mainWindowPainted_ = false;
     // The main window until its first paint.
     QObject* awaitingPaint_ = nullptr;

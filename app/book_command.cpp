@@ -1,10 +1,11 @@
 #include "book_command.h"
 
-#include "book_entries.h"
 #include "book_markdown.h"
-#include "book_output.h"
+#include "book_pages.h"
+#include "book_printout.h"
 #include "book_registry.h"
 #include "data_folder.h"
+#include "diary_store.h"
 #include "fatal_report.h"
 #include "private_files.h"
 #include "program_settings.h"
@@ -142,7 +143,8 @@ int runBookCommand(const CommandLine& commandLine, int& argc, char** argv) {
     if (!book || !unlocked(*book)) {
         return 1;
     }
-    const std::optional<std::vector<DiaryEntry>> entries = readBookEntries(data, book->name);
+    const std::optional<std::vector<DiaryEntry>> entries =
+        DiaryStore(data).readAllEntries(book->name);
     if (!entries) {
         complain(QStringLiteral("日记本") + quoted(toUnicode(book->name)) +
                  QStringLiteral("打不开，日记没有读出来"));

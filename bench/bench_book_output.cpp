@@ -3,9 +3,9 @@
 // `bench_book_output FILE.pdf` keeps the PDF for a look.
 
 #include "bench_support.h"
-#include "book_entries.h"
 #include "book_markdown.h"
-#include "book_output.h"
+#include "book_pages.h"
+#include "book_printout.h"
 #include "diary_store.h"
 #include "memory_policy.h"
 
@@ -40,14 +40,14 @@ int main(int argc, char** argv) {
     std::printf("book of %d entries\n", store.countEntries(bookName));
 
     std::vector<DiaryEntry> entries;
-    bench::measure("readBookEntries", 10, [&] { entries = *readBookEntries(context, bookName); });
+    bench::measure("readAllEntries", 10, [&] { entries = *store.readAllEntries(bookName); });
     QByteArray pdf;
     bench::measure("bookPdf (layout, pages, PDF in memory)", 5,
                    [&] { pdf = print::bookPdf(printedBook(book, entries)); });
     std::printf("PDF of %lld KB\n", static_cast<long long>(pdf.size() / 1024));
     const QString pdfPath = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(u"b.pdf"_qs);
     bench::measure("read + writeBookPdf to a file (end to end)", 5, [&] {
-        print::writeBookPdf(printedBook(book, *readBookEntries(context, bookName)), pdfPath);
+        print::writeBookPdf(printedBook(book, *store.readAllEntries(bookName)), pdfPath);
     });
     QByteArray markdown;
     bench::measure("bookMarkdown", 10, [&] { markdown = bookMarkdown(book, entries); });

@@ -1,7 +1,7 @@
-// The costs of the diary store on a book of 10,000 entries: saving an entry, counting and
-// listing titles, listing keys and days (what refreshing the past-entries list does), reading
-// one entry or a block of titles, checking the whole file as opening the book does, and
-// deleting the first one; and writing/reading a 1 MB entry file.
+// The costs of the diary store on a book of 10,000 entries: saving an entry, counting, listing
+// keys and days (what refreshing the past-entries list does), reading one entry or a block of
+// titles, every title, checking the whole file as opening the book does, and deleting the
+// first one; and writing/reading a 1 MB entry file.
 
 #include "bench_support.h"
 #include "diary_store.h"
@@ -40,18 +40,17 @@ int main(int argc, char** argv) {
         volatile int count = store.countEntries(book);
         (void)count;
     });
-    bench::measure("countEntries + listEntryTitles", 50, [&] {
-        volatile int count = store.countEntries(book);
-        volatile size_t titles = store.listEntryTitles(book).size();
-        (void)count;
-        (void)titles;
-    });
     bench::measure("listEntries (keys, days, 64 titles)", 50, [&] {
         volatile size_t keys = store.listEntries(book, 64)->keys.size();
         (void)keys;
     });
-    bench::measure("readEntry at the middle", 50, [&] { store.readEntry(book, kEntries / 2); });
     const std::vector<RecordKey> keys = store.listEntries(book)->keys;
+    bench::measure("readEntry at the middle", 50,
+                   [&] { store.readEntry(book, keys[kEntries / 2]); });
+    bench::measure("readTitles of every key", 20, [&] {
+        volatile size_t titles = store.readTitles(book, keys)->size();
+        (void)titles;
+    });
     bench::measure("readTitles of 64 keys at the middle", 50, [&] {
         store.readTitles(book, std::span<const RecordKey>(keys).subspan(kEntries / 2, 64));
     });
@@ -61,7 +60,9 @@ int main(int argc, char** argv) {
         fresh.checks = std::make_shared<BookChecks>();
         DiaryStore(fresh).checkBookFile(book);
     });
-    bench::measure("deleteEntry at position 0", 30, [&] { store.deleteEntry(book, 0); });
+    size_t first = 0;
+    bench::measure("deleteEntry of the first entry", 30,
+                   [&] { store.deleteEntry(book, keys[first++]); });
     std::printf("book now holds %d entries\n", store.countEntries(book));
 
     DiaryEntry big = bench::sampleEntry(0);

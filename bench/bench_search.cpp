@@ -8,6 +8,7 @@
 #include "diary_store.h"
 #include "memory_policy.h"
 #include "past_entries_model.h"
+#include "past_entries_window.h"
 #include "quiet_seams.h"
 
 #include <QApplication>
@@ -88,11 +89,13 @@ int main(int argc, char** argv) {
     bench::NoLauncher launcher;
     Mp3Player player;
     Application program(dir.path(), {boxes, dialogs, clock, launcher, player}, nullptr);
-    if (!program.start() || !program.pastEntriesWindow()) {
+    const bool started = program.start();
+    auto* past = qobject_cast<PastEntriesWindow*>(program.window(WindowKind::PastEntries));
+    if (!started || !past) {
         std::printf("the program did not start\n");
         return 1;
     }
-    PastEntriesWindow& window = *program.pastEntriesWindow();
+    PastEntriesWindow& window = *past;
     QCoreApplication::processEvents();
     std::printf("keystrokes in Text_查找, each up to the list painted again:\n");
     typeAndErase(window, "\"西瓜\" typed and erased (found nowhere)", QStringLiteral("西瓜"), 10);

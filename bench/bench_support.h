@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diary_entry.h"
+#include "entry_schema.h"
 #include "table_session.h"
 
 #include <QElapsedTimer>
@@ -48,11 +48,10 @@ inline bool fillBook(const QString& file, int count) {
     bool ok = bool(table);
     for (int i = 0; ok && i < count; ++i) {
         const DiaryEntry e = sampleEntry(i);
-        ok = table.addBlankRecord() && table.writeText(EntryField::Title, e.title) &&
-             table.writeText(EntryField::Date, e.date) &&
-             table.writeText(EntryField::Mood, e.mood) &&
-             table.writeText(EntryField::Weather, e.weather) &&
-             table.writeText(EntryField::Content, e.content);
+        ok = table.addBlankRecord();
+        for (const EntryFieldSpec& row : entrySchema()) {
+            ok = ok && table.writeText(row.field, e.*row.text);
+        }
     }
     return table.commit() && ok;
 }

@@ -98,13 +98,13 @@ QString blockText(QString text) {
     return out;
 }
 
+// The entry's details (date, mood, weather) on one line, each with its label.
 QString metaLine(const DiaryEntry& entry) {
     QStringList parts;
-    const std::pair<const char*, const Text*> fields[] = {
-        {"日期：", &entry.date}, {"心情：", &entry.mood}, {"天气：", &entry.weather}};
-    for (const auto& [label, value] : fields) {
-        if (!value->isEmpty()) {
-            parts << QString::fromUtf8(label) + inlineText(toUnicode(*value));
+    for (const EntryFieldSpec& row : entrySchema()) {
+        const Text& value = entry.*row.text;
+        if (row.whenRead == WhenRead::Detail && !value.isEmpty()) {
+            parts << QString::fromUtf8(row.readLabel) + inlineText(toUnicode(value));
         }
     }
     return parts.join(QStringLiteral(" · "));
@@ -126,8 +126,10 @@ QByteArray bookMarkdown(const BookRecord& book, const std::vector<DiaryEntry>& e
         out += QStringLiteral("- 第一篇：") + inlineText(toUnicode(entries.front().date)) + u'\n';
         out += QStringLiteral("- 最后一篇：") + inlineText(toUnicode(entries.back().date)) + u'\n';
     }
+    const EntryFieldSpec& heading = fieldReadAs(WhenRead::Heading);
+    const EntryFieldSpec& text = fieldReadAs(WhenRead::Text);
     for (const DiaryEntry& entry : entries) {
-        const QString title = toUnicode(entry.title);
+        const QString title = toUnicode(entry.*heading.text);
         if (!out.endsWith(QStringLiteral("\n\n"))) {
             out += u'\n';
         }
@@ -138,7 +140,7 @@ QByteArray bookMarkdown(const BookRecord& book, const std::vector<DiaryEntry>& e
         if (!meta.isEmpty()) {
             out += meta + QStringLiteral("\n\n");
         }
-        const QString content = toUnicode(entry.content);
+        const QString content = toUnicode(entry.*text.text);
         if (!isBlank(content)) {
             out += blockText(content);
         }

@@ -18,26 +18,20 @@ namespace {
 
 using EntryTable = TableSession<EntryField>;
 
-// The entry's texts by field, in the order they are written.
-constexpr std::pair<EntryField, Text DiaryEntry::*> kEntryTexts[] = {
-    {EntryField::Title, &DiaryEntry::title},     {EntryField::Date, &DiaryEntry::date},
-    {EntryField::Mood, &DiaryEntry::mood},       {EntryField::Weather, &DiaryEntry::weather},
-    {EntryField::Content, &DiaryEntry::content},
-};
-
-// Writes the entry's five texts into the current record, stopping at the first refused write.
+// Writes the entry's texts into the current record, field by field, stopping at the first
+// refused write.
 bool writeEntry(EntryTable& table, const DiaryEntry& entry) {
     bool ok = true;
-    for (const auto& [field, text] : kEntryTexts) {
-        ok = ok && table.writeText(field, entry.*text);
+    for (const EntryFieldSpec& row : entrySchema()) {
+        ok = ok && table.writeText(row.field, entry.*row.text);
     }
     return ok;
 }
 
 DiaryEntry readCurrentEntry(EntryTable& table) {
     DiaryEntry entry;
-    for (const auto& [field, text] : kEntryTexts) {
-        entry.*text = table.readText(field);
+    for (const EntryFieldSpec& row : entrySchema()) {
+        entry.*row.text = table.readText(row.field);
     }
     return entry;
 }
@@ -224,31 +218,19 @@ int DiaryStore::countEntries(const Text& bookName) {
     return countRecords<EntryField>(context_.fatal, entryFilePath(bookName));
 }
 
-std::vector<Text> DiaryStore::listEntryTitles(const Text& bookName) {
-    return readTextColumn(context_.fatal, entryFilePath(bookName), EntryField::Title)
-        .value_or(std::vector<Text>{});
-}
-
-std::optional<DiaryEntry> DiaryStore::readEntry(const Text& bookName, int position) {
-    return readRecord<EntryField>(context_.fatal, entryFilePath(bookName), position,
-                                  readCurrentEntry);
-}
-
-bool DiaryStore::deleteEntry(const Text& bookName, int position) {
-    const QString file = entryFilePath(bookName);
-    if (!mayWrite(file)) {
-        return false;
-    }
-    EntryTable table(context_.fatal, file);
+std::optional<std::vector<DiaryEntry>> DiaryStore::readAllEntries(const Text& bookName) {
+    EntryTable table(context_.fatal, entryFilePath(bookName));
     if (!table) {
-        return false;
+        return std::nullopt;
     }
-    table.skipTo(position);
-    bool ok = true;
-    if (table.deleteCurrent()) {
-        ok = table.purge();
+    const int records = table.count();
+    std::vector<DiaryEntry> entries;
+    entries.reserve(static_cast<size_t>(records));
+    for (int i = 0; i < records; ++i) {
+        entries.push_back(readCurrentEntry(table));
+        table.next();
     }
-    return table.commit() && ok;
+    return entries;
 }
 
 std::optional<EntryListing> DiaryStore::listEntries(const Text& bookName, int firstTitles) {
@@ -344,15 +326,17 @@ std::optional<std::vector<RecordKey>> DiaryStore::findEntries(const Text& bookNa
     if (finder.isEmpty()) {
         return keys;
     }
-    // One pass over the titles and one over the contents, each in file order.
+    // One pass over each searched field, in file order.
     std::vector<bool> found(keys.size(), false);
     const auto look = [&finder, &found](int position, QByteArrayView text) {
         if (!found[static_cast<size_t>(position)] && finder.foundIn(text)) {
             found[static_cast<size_t>(position)] = true;
         }
     };
-    if (!table.scanText(EntryField::Title, look) || !table.scanText(EntryField::Content, look)) {
-        return std::nullopt;
+    for (const EntryFieldSpec& row : entrySchema()) {
+        if (row.search == Search::Searched && !table.scanText(row.field, look)) {
+            return std::nullopt;
+        }
     }
     std::vector<RecordKey> matching;
     for (size_t i = 0; i < keys.size(); ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data_context.h"
-#include "diary_entry.h"
+#include "entry_schema.h"
 #include "record_fields.h"
 #include "table_session.h"
 
@@ -87,18 +87,14 @@ class DiaryStore {
     // again; nothing when it was not found damaged.
     std::optional<FileCheck> foundDamaged(const Text& bookName) const;
 
-    // True only when the entry and all five fields were written and made durable; otherwise
+    // True only when the entry and all its fields were written and made durable; otherwise
     // nothing of it stays in the file. Refused for a file found damaged.
     bool appendEntry(const Text& bookName, const DiaryEntry& entry);
     // 0 when the file cannot be opened.
     int countEntries(const Text& bookName);
-    // None when the file cannot be opened.
-    std::vector<Text> listEntryTitles(const Text& bookName);
-    // Empty texts for a position at or beyond the end; nothing when the file cannot be opened.
-    std::optional<DiaryEntry> readEntry(const Text& bookName, int position);
-    // Removes the entry and compacts the file; a position at or beyond the end removes nothing.
-    // Refused for a file found damaged.
-    bool deleteEntry(const Text& bookName, int position);
+    // Every entry of the book in book order, read in one pass (for printing and exporting a
+    // whole book). Nothing when the file cannot be opened.
+    std::optional<std::vector<DiaryEntry>> readAllEntries(const Text& bookName);
 
     // An entry is also named by its key, which stays with it while others come and go: a list
     // that keys its lines acts on exactly the entry a line shows, or learns that it is gone.
@@ -112,9 +108,9 @@ class DiaryStore {
     EntryOutcome deleteEntry(const Text& bookName, RecordKey key);
     // Rewrites the entry at its place in the book, its texts cut as an append cuts them.
     EntryOutcome replaceEntry(const Text& bookName, RecordKey key, const DiaryEntry& entry);
-    // The keys, in book order, of the entries whose title or content holds `query`, compared
-    // as text (never from the middle of a character) with Latin letters in either case; every
-    // entry for an empty query. Nothing when the file cannot be opened.
+    // The keys, in book order, of the entries with `query` in a searched field (the title or
+    // the content), compared as text (never from the middle of a character) with Latin letters in
+    // either case; every entry for an empty query. Nothing when the file cannot be opened.
     std::optional<std::vector<RecordKey>> findEntries(const Text& bookName, const Text& query);
 
     enum class RenameResult { Renamed, NoFolder, TargetExists, Failed };

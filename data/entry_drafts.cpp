@@ -6,12 +6,36 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vector>
+
 namespace wendlow {
 
 namespace {
 
-// The first line of a draft file; a file that does not start with it is not read.
-const Text kMagic("Wendlow drafts 1\n");
+// The first line of a draft file; a file that starts with neither is not read. A draft file of
+// the first kind holds the five texts of an entry as they were then; one of the second names
+// its fields first, so that a file kept by a version with other fields still reads: a field it
+// does not name reads empty, and one it names that is unknown is passed over.
+const Text kFirstMagic("Wendlow drafts 1\n");
+const Text kMagic("Wendlow drafts 2\n");
+
+const std::vector<Text>& fieldNames() {
+    static const std::vector<Text> names = [] {
+        std::vector<Text> list;
+        for (const EntryFieldSpec& row : entrySchema()) {
+            list.push_back(gbk(row.storedName));
+        }
+        return list;
+    }();
+    return names;
+}
+
+// The fields of a first-kind file, in its order.
+const std::vector<Text>& firstFieldNames() {
+    static const std::vector<Text> names = {gbk("标题"), gbk("日期"), gbk("心情"), gbk("天气"),
+                                            gbk("内容")};
+    return names;
+}
 
 // Each text is its length in decimal on a line of its own, then its bytes and a line break, so
 // any bytes at all (line breaks, hyphens, zeros) come back exactly.
@@ -39,22 +63,38 @@ bool takeText(const Text& bytes, qsizetype& pos, Text& text) {
     return true;
 }
 
-constexpr Text DiaryEntry::*kParts[] = {&DiaryEntry::title, &DiaryEntry::date, &DiaryEntry::mood,
-                                        &DiaryEntry::weather, &DiaryEntry::content};
+// Where each of the file's fields goes in an entry; null for a field this version lacks.
+std::vector<Text DiaryEntry::*> placesOf(const std::vector<Text>& names) {
+    std::vector<Text DiaryEntry::*> places;
+    for (const Text& name : names) {
+        Text DiaryEntry::*place = nullptr;
+        for (const EntryFieldSpec& row : entrySchema()) {
+            if (foldAsciiCase(gbk(row.storedName)) == foldAsciiCase(name)) {
+                place = row.text;
+            }
+        }
+        places.push_back(place);
+    }
+    return places;
+}
 
 } // namespace
 
 EntryDrafts::EntryDrafts(const DataContext& context)
     : file_(context.path(QStringLiteral("DATEINI/Draft.dat"))) {}
 
-// Each draft is its book's name, the entry's five parts, and the key of the entry it was opened
-// from (empty when it was not).
+// The field names once, then each draft: its book's name, the entry's texts in that order, and
+// the key of the entry it was opened from (empty when it was not).
 Text EntryDrafts::format(const std::map<Text, Draft>& drafts) {
     Text out = kMagic;
+    appendText(out, Text::number(static_cast<qulonglong>(fieldNames().size())));
+    for (const Text& name : fieldNames()) {
+        appendText(out, name);
+    }
     for (const auto& [book, draft] : drafts) {
         appendText(out, book);
-        for (Text DiaryEntry::*part : kParts) {
-            appendText(out, draft.entry.*part);
+        for (const EntryFieldSpec& row : entrySchema()) {
+            appendText(out, draft.entry.*row.text);
         }
         appendText(out, draft.openedFrom ? Text::number(draft.openedFrom->id) : Text());
     }
@@ -62,20 +102,47 @@ Text EntryDrafts::format(const std::map<Text, Draft>& drafts) {
 }
 
 std::optional<std::map<Text, EntryDrafts::Draft>> EntryDrafts::parse(const Text& bytes) {
-    if (!bytes.startsWith(kMagic)) {
+    qsizetype pos = 0;
+    std::vector<Text> names;
+    if (bytes.startsWith(kFirstMagic)) {
+        pos = kFirstMagic.size();
+        names = firstFieldNames();
+    } else if (bytes.startsWith(kMagic)) {
+        pos = kMagic.size();
+        Text count;
+        bool ok = false;
+        if (!takeText(bytes, pos, count)) {
+            return std::nullopt;
+        }
+        const int fields = count.toInt(&ok);
+        // A few dozen at most; anything more is not a draft file.
+        if (!ok || fields < 0 || fields > 256) {
+            return std::nullopt;
+        }
+        names.resize(static_cast<size_t>(fields));
+        for (Text& name : names) {
+            if (!takeText(bytes, pos, name)) {
+                return std::nullopt;
+            }
+        }
+    } else {
         return std::nullopt;
     }
+    const std::vector<Text DiaryEntry::*> places = placesOf(names);
     std::map<Text, Draft> drafts;
-    qsizetype pos = kMagic.size();
     while (pos < bytes.size()) {
         Text book;
         Draft draft;
         if (!takeText(bytes, pos, book)) {
             return std::nullopt;
         }
-        for (Text DiaryEntry::*part : kParts) {
-            if (!takeText(bytes, pos, draft.entry.*part)) {
+        for (Text DiaryEntry::*place : places) {
+            Text text;
+            if (!takeText(bytes, pos, text)) {
                 return std::nullopt;
+            }
+            if (place) {
+                draft.entry.*place = std::move(text);
             }
         }
         Text key;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data_context.h"
-#include "diary_entry.h"
+#include "entry_schema.h"
 #include "record_fields.h"
 
 #include <map>

@@ -22,15 +22,23 @@ const Text& lineBreak() {
 } // namespace
 
 Text formatEntryFile(const DiaryEntry& entry) {
-    Text out;
-    out.reserve(entry.title.size() + entry.date.size() + entry.mood.size() + entry.weather.size() +
-                entry.content.size() + 44);
-    for (const Text* line : {&entry.title, &entry.date, &entry.mood, &entry.weather}) {
-        out += *line;
-        out += lineBreak();
+    Text lines;
+    const Text* text = nullptr;
+    for (const EntryFieldSpec& row : entrySchema()) {
+        if (row.inEntryFile == InEntryFile::Line) {
+            lines += entry.*row.text;
+            lines += lineBreak();
+        } else if (row.inEntryFile == InEntryFile::Text) {
+            text = &(entry.*row.text);
+        }
     }
+    Text out;
+    out.reserve(lines.size() + separator().size() + (text ? text->size() : 0));
+    out += lines;
     out += separator();
-    out += entry.content;
+    if (text) {
+        out += *text;
+    }
     return out;
 }
 
@@ -67,11 +75,20 @@ std::optional<DiaryEntry> parseEntryFile(const Text& bytes) {
         return std::nullopt;
     }
     const std::vector<Text> lines = splitAtCharacters(pieces[0], lineBreak());
-    if (lines.size() < 4) {
-        return std::nullopt;
+    // The header lines are the Line fields in schema order; lines after them are not read.
+    DiaryEntry entry;
+    size_t line = 0;
+    for (const EntryFieldSpec& row : entrySchema()) {
+        if (row.inEntryFile == InEntryFile::Line) {
+            if (line == lines.size()) {
+                return std::nullopt;
+            }
+            entry.*row.text = lines[line++];
+        } else if (row.inEntryFile == InEntryFile::Text && !endsWithSeparator) {
+            entry.*row.text = pieces[1];
+        }
     }
-    return DiaryEntry{lines[0], lines[1], lines[2], lines[3],
-                      endsWithSeparator ? Text() : pieces[1]};
+    return entry;
 }
 
 bool writeEntryFile(const QString& path, const DiaryEntry& entry) {

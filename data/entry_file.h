@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diary_entry.h"
+#include "entry_schema.h"
 
 #include <QString>
 
@@ -9,15 +9,16 @@
 
 namespace wendlow {
 
-// An entry as a GBK text file: title, date, mood and weather, each followed by CR LF, then 36
-// hyphens, then the content to the end of the file. No texts are cut.
+// An entry as a GBK text file: the header lines (title, date, mood and weather, each followed by
+// CR LF), then 36 hyphens, then the content to the end of the file. No texts are cut. Which
+// field goes where is the entry schema's InEntryFile.
 Text formatEntryFile(const DiaryEntry& entry);
 
-// The entry in a file's bytes. The text ends before the first zero byte. Lines 1 to 4 of the
-// part before the first separator are title, date, mood and weather; the part after it, up to a
-// further separator, is the content; a file that ends with its first separator has an empty
-// content, as an entry without content is written. Nothing when the file lacks that structure:
-// no separator, or fewer than four header lines.
+// The entry in a file's bytes. The text ends before the first zero byte. The first lines of the
+// part before the first separator are the header lines (title, date, mood and weather); the part
+// after it, up to a further separator, is the content; a file that ends with its first separator
+// has an empty content, as an entry without content is written. Nothing when the file lacks that
+// structure: no separator, or fewer lines than header fields.
 std::optional<DiaryEntry> parseEntryFile(const Text& bytes);
 
 // Writes the entry's file to `path` as chosen. The old file is replaced only once the new one is

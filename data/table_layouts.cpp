@@ -2,18 +2,25 @@
 
 namespace wendlow {
 
+namespace {
+
+// A book's file holds the entry's fields as the entry schema lists them.
+std::vector<FieldSpec> entryFields() {
+    std::vector<FieldSpec> fields;
+    for (const EntryFieldSpec& row : entrySchema()) {
+        fields.push_back({gbk(row.storedName), row.kind, row.width});
+    }
+    return fields;
+}
+
+} // namespace
+
 // Every field carries a width of 20, as the files always had; only text fields use it.
 const TableLayout& entryTable() {
     static const TableLayout layout{
         Text("Diary"),
         gbk("山前溪水长流846ZouLuo"),
-        {
-            {gbk("标题"), FieldKind::Text, 20},
-            {gbk("日期"), FieldKind::Text, 20},
-            {gbk("心情"), FieldKind::Text, 20},
-            {gbk("天气"), FieldKind::Text, 20},
-            {gbk("内容"), FieldKind::Memo, 20},
-        },
+        entryFields(),
     };
     return layout;
 }

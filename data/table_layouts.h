@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entry_schema.h"
 #include "record_fields.h"
 #include "text.h"
 
@@ -16,8 +17,7 @@ struct TableLayout {
     std::vector<FieldSpec> fields;
 };
 
-// Field numbers, 1-based, as the files have them.
-enum class EntryField { Title = 1, Date, Mood, Weather, Content };
+// Field numbers, 1-based, as the files have them (an entry's in entry_schema.h).
 enum class BookField { Name = 1, Owner, Note, Days, UnlockPassword };
 enum class AccountField { Account = 1, Password };
 

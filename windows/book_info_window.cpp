@@ -74,14 +74,14 @@ BookInfoWindow::BookInfoWindow(Services services)
 }
 
 void BookInfoWindow::created() {
-    services_.host.loadCurrentBook();
-    const ProgramState& state = services_.state;
-    name_->setText(toUnicode(state.bookName));
-    owner_->setText(toUnicode(state.ownerName));
-    days_->setText(QString::number(state.holidayDays));
-    password_->setText(toUnicode(state.bookPassword));
-    note_->setPlainText(
-        toUnicode(state.bookNote).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    // The record as the registry holds it now, its days as stored.
+    services_.book.reload();
+    const BookRecord& book = services_.book.record();
+    name_->setText(toUnicode(book.name));
+    owner_->setText(toUnicode(book.owner));
+    days_->setText(QString::number(book.days));
+    password_->setText(toUnicode(book.password));
+    note_->setPlainText(toUnicode(book.note).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
 void BookInfoWindow::save() {
@@ -108,11 +108,11 @@ void BookInfoWindow::writeBook() {
     // is mended at the next start.
     const BookShelf::Outcome outcome =
         BookShelf(services_.data)
-            .updateBook(services_.state.bookIndex, services_.state.bookName, book);
+            .updateBook(services_.book.position(), services_.book.name(), book);
     switch (outcome) {
     case BookShelf::Outcome::Done:
         boxes.show(gbk("数据修改成功！"), MessageBoxes::Ok);
-        services_.host.loadCurrentBook();
+        services_.book.reload();
         break;
     case BookShelf::Outcome::OpenFailed:
         boxes.show(gbk("无法打开数据库！请检查原因"), MessageBoxes::Ok);

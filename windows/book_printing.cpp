@@ -1,8 +1,8 @@
 #include "book_printing.h"
 
-#include "book_entries.h"
 #include "book_markdown.h"
-#include "book_output.h"
+#include "book_pages.h"
+#include "book_printout.h"
 #include "wait_cursor.h"
 
 #include <QMenu>
@@ -15,14 +15,16 @@ namespace wendlow {
 
 namespace {
 
-BookRecord currentBook(const ProgramState& state) {
-    return {state.bookName, state.ownerName, state.bookNote, state.holidayDays, state.bookPassword};
+// The current book as the program shows it.
+BookRecord currentBook(const Services& services) {
+    BookRecord book = services.book.record();
+    book.days = services.state.holidayDays();
+    return book;
 }
 
 // Every entry of the current book; nothing, and the user told so, when its file does not open.
 std::optional<std::vector<DiaryEntry>> currentEntries(const Services& services) {
-    std::optional<std::vector<DiaryEntry>> entries =
-        readBookEntries(services.data, services.state.bookName);
+    std::optional<std::vector<DiaryEntry>> entries = services.book.readAllEntries();
     if (!entries) {
         services.boxes.show(gbk("这本日记本打不开，日记没有读出来。"), MessageBoxes::Ok);
     }
@@ -55,7 +57,7 @@ void printCurrentBook(QWidget* parent, const Services& services) {
     if (!entries) {
         return;
     }
-    const print::PrintedBook book = printedBook(currentBook(services.state), *entries);
+    const print::PrintedBook book = printedBook(currentBook(services), *entries);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(print::bookPageLayout());
     printer.setDocName(book.name);
@@ -82,8 +84,8 @@ void saveCurrentBookAsPdf(QWidget* parent, const Services& services) {
     bool written = false;
     {
         const WaitCursor wait;
-        written = print::writeBookPdf(printedBook(currentBook(services.state), output->entries),
-                                      output->path);
+        written =
+            print::writeBookPdf(printedBook(currentBook(services), output->entries), output->path);
     }
     services.boxes.show(written ? gbk("PDF文件保存成功！") : gbk("PDF文件保存失败！"),
                         MessageBoxes::Ok);
@@ -94,8 +96,7 @@ void exportCurrentBook(QWidget* parent, const Services& services) {
     if (!output) {
         return;
     }
-    const bool written =
-        writeBookMarkdown(output->path, currentBook(services.state), output->entries);
+    const bool written = writeBookMarkdown(output->path, currentBook(services), output->entries);
     services.boxes.show(written ? gbk("整本日记导出成功！") : gbk("整本日记导出失败！"),
                         MessageBoxes::Ok);
 }

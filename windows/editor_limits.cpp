@@ -26,7 +26,7 @@ class StoredBytesLimit final : public QValidator {
 } // namespace
 
 int storedBytes(EntryField field) {
-    return entryTable().fields.at(static_cast<size_t>(field) - 1).width;
+    return entryFieldSpec(field).width;
 }
 
 void limitToStoredBytes(QLineEdit* edit, EntryField field) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "table_layouts.h"
+#include "entry_schema.h"
 
 class QComboBox;
 class QLineEdit;

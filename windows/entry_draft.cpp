@@ -9,8 +9,8 @@
 
 namespace wendlow {
 
-EntryDraft::EntryDraft(MainWindow& window, const ProgramState& state, const DataContext& data)
-    : QObject(&window), window_(window), state_(state), drafts_(data) {
+EntryDraft::EntryDraft(MainWindow& window, BookSession& book, const DataContext& data)
+    : QObject(&window), window_(window), openBook_(book), drafts_(data) {
     timer_.setSingleShot(true);
     timer_.setInterval(kDelayMs);
     connect(&timer_, &QTimer::timeout, this, &EntryDraft::write);
@@ -21,12 +21,17 @@ EntryDraft::EntryDraft(MainWindow& window, const ProgramState& state, const Data
             note_->hide();
         }
     });
-    const auto changed = [this] { editorChanged(); };
-    connect(window.titleEdit(), &QLineEdit::textChanged, this, changed);
-    connect(window.dateEdit(), &QLineEdit::textChanged, this, changed);
-    connect(window.moodCombo(), &QComboBox::editTextChanged, this, changed);
-    connect(window.weatherCombo(), &QComboBox::editTextChanged, this, changed);
-    connect(window.contentEdit(), &QPlainTextEdit::textChanged, this, changed);
+    for (const FieldControl& control : window.fieldControls()) {
+        whenTextChanges(control.control, this, [this] { editorChanged(); });
+    }
+    connect(&book, &BookSession::bookChanged, this, &EntryDraft::restoreForCurrentBook);
+    connect(&book, &BookSession::recordChanged, this, &EntryDraft::recordChanged);
+}
+
+void EntryDraft::recordChanged(const BookRecord& before) {
+    if (before.name != openBook_.name()) {
+        bookRenamed(before.name, openBook_.name());
+    }
 }
 
 bool EntryDraft::nothingTyped() const {
@@ -51,7 +56,7 @@ void EntryDraft::editorChanged() {
         return;
     }
     if (book_.isEmpty()) {
-        book_ = state_.bookName;
+        book_ = openBook_.name();
     }
     pending_ = true;
     if (!timer_.isActive()) {
@@ -92,19 +97,19 @@ bool EntryDraft::restoreForCurrentBook() {
     if (finished_ || !nothingTyped()) {
         return false;
     }
-    const std::optional<EntryDrafts::Draft> draft = drafts_.find(state_.bookName);
+    const std::optional<EntryDrafts::Draft> draft = drafts_.find(openBook_.name());
     if (!draft) {
         return false;
     }
     quiet_ = true;
     if (draft->openedFrom) {
         // Still an entry opened from the list: saving it offers to replace that entry.
-        window_.setOpenedEntry(draft->entry, OpenedEntry{state_.bookName, *draft->openedFrom});
+        window_.setOpenedEntry(draft->entry, OpenedEntry{openBook_.name(), *draft->openedFrom});
     } else {
         window_.setEntry(draft->entry);
     }
     quiet_ = false;
-    book_ = state_.bookName;
+    book_ = openBook_.name();
     pending_ = false;
     showNote();
     return true;

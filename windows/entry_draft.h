@@ -1,8 +1,8 @@
 #pragma once
 
+#include "book_session.h"
 #include "data_context.h"
 #include "entry_drafts.h"
-#include "program_state.h"
 
 #include <QLabel>
 #include <QObject>
@@ -18,15 +18,16 @@ class MainWindow;
 // written at most kDelayMs after a change (never while a key is handled), and again whenever
 // the program ends by a way it can see. It belongs to the book in which its writing began; when
 // that book is current and the editor holds nothing typed, it is put back with a short note.
-// An editor emptied (a save that succeeded clears it) has no draft.
+// An editor emptied (a save that succeeded clears it) has no draft. It follows the open book:
+// a book made current puts its draft back, and a renamed book takes its draft along.
 class EntryDraft final : public QObject {
     Q_OBJECT
   public:
     static constexpr int kDelayMs = 1000;
     static constexpr int kNoteMs = 6000;
 
-    // Watches the window's editor; lives as long as the window.
-    EntryDraft(MainWindow& window, const ProgramState& state, const DataContext& data);
+    // Watches the window's editor and the open book; lives as long as the window.
+    EntryDraft(MainWindow& window, BookSession& book, const DataContext& data);
 
     // Puts the current book's draft back into the editor when it holds nothing typed, and says
     // so in a note that goes by itself. True when a draft was put back.
@@ -48,8 +49,11 @@ class EntryDraft final : public QObject {
     bool nothingTyped() const;
     void showNote();
 
+    // The book was renamed: a draft begun in it goes with it.
+    void recordChanged(const BookRecord& before);
+
     MainWindow& window_;
-    const ProgramState& state_;
+    const BookSession& openBook_;
     EntryDrafts drafts_;
     QTimer timer_;
     QTimer noteTimer_;

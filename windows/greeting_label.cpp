@@ -38,19 +38,18 @@ GreetingLabel::GreetingLabel(const QString& text, QWidget* parent) : QLabel(text
     setFont(smaller);
 }
 
-QString GreetingLabel::fitted(const Text& word, const ProgramState& state, int width) const {
+QString GreetingLabel::fitted(const Text& word, const Greeted& greeted, int width) const {
     const QFontMetrics metrics = fontMetrics();
     const QString greeting = toUnicode(word);
     const QString before = toUnicode(gbk("！你在<《"));
-    const QString after =
-        toUnicode(gbk("》日记本中写了") + state.entryCountText + gbk("篇日记啦！"));
+    const QString after = toUnicode(gbk("》日记本中写了") + greeted.entryCount + gbk("篇日记啦！"));
     const auto join = [&](const QString& owner, const QString& book) {
         return greeting + owner + before + book + after;
     };
     const auto fits = [&](const QString& text) { return metrics.horizontalAdvance(text) <= width; };
 
-    const QString owner = toUnicode(state.ownerName);
-    const QString book = toUnicode(state.bookName);
+    const QString owner = toUnicode(greeted.owner);
+    const QString book = toUnicode(greeted.book);
     const QString whole = join(owner, book);
     if (fits(whole)) {
         return whole;
@@ -70,9 +69,9 @@ QString GreetingLabel::fitted(const Text& word, const ProgramState& state, int w
     return join(kEllipsis, kEllipsis);
 }
 
-void GreetingLabel::showGreeting(const Text& word, const ProgramState& state) {
-    const QString whole = toUnicode(pastEntriesGreetingText(word, state));
-    const QString fit = fitted(word, state, contentsRect().width());
+void GreetingLabel::showGreeting(const Text& word, const Greeted& greeted) {
+    const QString whole = toUnicode(pastEntriesGreetingText(word, greeted));
+    const QString fit = fitted(word, greeted, contentsRect().width());
     const QString shortened = fit == whole ? QString() : fit;
     if (shortened != shown_) {
         shown_ = shortened;

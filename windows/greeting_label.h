@@ -1,6 +1,6 @@
 #pragma once
 
-#include "program_state.h"
+#include "greetings.h"
 
 #include <QLabel>
 
@@ -14,8 +14,8 @@ class GreetingLabel final : public QLabel {
   public:
     GreetingLabel(const QString& text, QWidget* parent);
 
-    // Shows the greeting of `word` for the current owner, book and count.
-    void showGreeting(const Text& word, const ProgramState& state);
+    // Shows the greeting of `word` for that owner, book and count.
+    void showGreeting(const Text& word, const Greeted& greeted);
 
     // What is drawn: the text, shortened where it must be.
     QString shownText() const { return shown_.isEmpty() ? text() : shown_; }
@@ -25,7 +25,7 @@ class GreetingLabel final : public QLabel {
 
   private:
     // The greeting as it fits `width` pixels of this label's font.
-    QString fitted(const Text& word, const ProgramState& state, int width) const;
+    QString fitted(const Text& word, const Greeted& greeted, int width) const;
 
     // Empty while the whole text fits.
     QString shown_;

@@ -26,13 +26,17 @@ std::optional<Text> greetingWord(int hour) {
     return word;
 }
 
-Text mainGreetingText(const Text& word, const ProgramState& state) {
-    return word + state.ownerName + state.greetingTail;
+Text mainGreetingText(const Text& word, const Text& owner, const Text& tail) {
+    return word + owner + tail;
 }
 
-Text pastEntriesGreetingText(const Text& word, const ProgramState& state) {
-    return word + state.ownerName + gbk("！你在<《") + state.bookName + gbk("》日记本中写了") +
-           state.entryCountText + gbk("篇日记啦！");
+Greeted greetedNow(const ProgramState& state) {
+    return {state.ownerName(), state.bookName(), state.entryCountText()};
+}
+
+Text pastEntriesGreetingText(const Text& word, const Greeted& greeted) {
+    return word + greeted.owner + gbk("！你在<《") + greeted.book + gbk("》日记本中写了") +
+           greeted.entryCount + gbk("篇日记啦！");
 }
 
 } // namespace wendlow

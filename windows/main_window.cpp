@@ -3,10 +3,6 @@
 #include "book_printing.h"
 #include "colour_picker.h"
 #include "credits.h"
-#include "damaged_book.h"
-#include "diary_store.h"
-#include "editor_limits.h"
-#include "editor_text.h"
 #include "greetings.h"
 #include "shortcuts.h"
 #include "toolbar_pictures.h"
@@ -33,16 +29,16 @@ struct MainWindow::ToolbarEntry {
 std::span<const MainWindow::ToolbarEntry> MainWindow::toolbarEntries() {
     using P = ToolbarPicture;
     static constexpr ToolbarEntry entries[] = {
-        {u"新建文件", P::NewPage, [](MainWindow& w) { w.newEntry(); }},
-        {u"保存文件", P::Save, [](MainWindow& w) { w.saveEntry(); }},
-        {u"导入导出", P::ImportExport, [](MainWindow& w) { w.services_.host.loadExportImport(); }},
+        {u"新建文件", P::NewPage, [](MainWindow& w) { w.controller_->newEntry(); }},
+        {u"保存文件", P::Save, [](MainWindow& w) { w.controller_->saveEntry(); }},
+        {u"导入导出", P::ImportExport, [](MainWindow& w) { w.open(WindowKind::ExportImport); }},
         {},
         {u"背景颜色", P::Colours, [](MainWindow& w) { w.toggle(w.backgroundPicker_); }},
         {u"字体颜色", P::Colours, [](MainWindow& w) { w.toggle(w.textColourPicker_); }},
         {u"字体设置", P::Font, [](MainWindow& w) { w.chooseFont(); }},
         {u"加入日期", P::DateStamp, [](MainWindow& w) { w.stampDate(); }},
-        {u"发送日记", P::Mail, [](MainWindow& w) { w.services_.host.loadSendMail(); }},
-        {u"相关属性", P::Properties, [](MainWindow& w) { w.services_.host.loadBookInfo(); }},
+        {u"发送日记", P::Mail, [](MainWindow& w) { w.open(WindowKind::SendMail); }},
+        {u"相关属性", P::Properties, [](MainWindow& w) { w.open(WindowKind::BookInfo); }},
     };
     return entries;
 }
@@ -51,6 +47,7 @@ MainWindow::MainWindow(Services services)
     : FixedWindow(QStringLiteral("窗口_写日记"), QStringLiteral("Wendlow-快乐寒假-32天假期"),
                   QSize(525, 611)),
       services_(std::move(services)) {
+    controller_ = new EntryController(services_.book, services_.boxes, *this, this);
     greetingLabel_ =
         label(this, QStringLiteral("标签_开始信息"),
               QStringLiteral("早上好啊，小小主人。今天我们又将记录你的心情！想查看以前的日记双击"
@@ -63,6 +60,14 @@ MainWindow::MainWindow(Services services)
     contentEdit_ = place(new QPlainTextEdit(this), QStringLiteral("Text_内容"), 8, 154, 504, 392);
     contentEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     contentFont_ = contentEdit_->font();
+    fieldControls_ = {{EntryField::Title, titleEdit_},
+                      {EntryField::Date, dateEdit_},
+                      {EntryField::Mood, moodCombo_},
+                      {EntryField::Weather, weatherCombo_},
+                      {EntryField::Content, contentEdit_}};
+    for (const FieldControl& control : fieldControls_) {
+        limitTyping(control.control, control.field);
+    }
 
     // The pickers drop over the top of the content box, so they stack above it.
     backgroundPicker_ =
@@ -96,7 +101,6 @@ void MainWindow::buildEntryGroup() {
     label(group, QStringLiteral("标签1"), QStringLiteral("标题"), 10, 16, 24, 16);
     titleEdit_ = place(new QLineEdit(QStringLiteral("我的一天"), group),
                        QStringLiteral("Text_标题"), 40, 14, 168, 24);
-    limitToStoredBytes(titleEdit_, EntryField::Title);
     label(group, QStringLiteral("标签2"), QStringLiteral("日期"), 10, 43, 24, 16);
     dateEdit_ = place(new QLineEdit(group), QStringLiteral("Text_日期"), 40, 40, 168, 24);
     label(group, QStringLiteral("标签3"), QStringLiteral("心情"), 216, 18, 24, 16);
@@ -104,7 +108,6 @@ void MainWindow::buildEntryGroup() {
     moodCombo_->setEditable(true);
     moodCombo_->setInsertPolicy(QComboBox::NoInsert);
     keepTypedText(moodCombo_);
-    limitToStoredBytes(moodCombo_, EntryField::Mood);
     moodCombo_->addItems({QStringLiteral("开心"), QStringLiteral("不错"), QStringLiteral("兴奋"),
                           QStringLiteral("高兴"), QStringLiteral("还可以")});
     label(group, QStringLiteral("标签6"), QStringLiteral("天气"), 216, 42, 24, 16);
@@ -112,17 +115,15 @@ void MainWindow::buildEntryGroup() {
     weatherCombo_->setEditable(true);
     weatherCombo_->setInsertPolicy(QComboBox::NoInsert);
     keepTypedText(weatherCombo_);
-    limitToStoredBytes(weatherCombo_, EntryField::Weather);
     weatherCombo_->addItems({QStringLiteral("随人而异"), QStringLiteral("晴朗"),
                              QStringLiteral("多云"), QStringLiteral("阴天")});
     auto* welcomeButton = place(new QPushButton(QStringLiteral("欢迎窗口"), group),
                                 QStringLiteral("按钮4"), 342, 18, 72, 40);
     auto* pastEntriesButton = place(new QPushButton(QStringLiteral("日期窗口"), group),
                                     QStringLiteral("按钮5"), 419, 18, 72, 40);
-    connect(welcomeButton, &QPushButton::clicked, this,
-            [this] { services_.host.loadWelcome(true); });
+    connect(welcomeButton, &QPushButton::clicked, this, [this] { open(WindowKind::Welcome); });
     connect(pastEntriesButton, &QPushButton::clicked, this,
-            [this] { services_.host.loadPastEntries(true); });
+            [this] { open(WindowKind::PastEntries); });
 }
 
 void MainWindow::buildToolbar() {
@@ -177,30 +178,34 @@ void MainWindow::buildMusicGroup() {
 }
 
 DiaryEntry MainWindow::entry() const {
-    return {fromUnicode(titleEdit_->text()), fromUnicode(dateEdit_->text()),
-            fromUnicode(moodCombo_->currentText()), fromUnicode(weatherCombo_->currentText()),
-            contentToText(contentEdit_->toPlainText())};
+    DiaryEntry shown;
+    for (const FieldControl& control : fieldControls_) {
+        shown.*entryFieldSpec(control.field).text = storedText(control.control);
+    }
+    return shown;
 }
 
 void MainWindow::setOpenedEntry(const DiaryEntry& entry, const OpenedEntry& from) {
     setEntry(entry);
-    opened_ = from;
+    controller_->setOpened(from);
 }
 
 void MainWindow::setEntry(const DiaryEntry& entry) {
-    opened_.reset();
-    setTextFromStart(titleEdit_, toUnicode(entry.title));
-    setTextFromStart(dateEdit_, toUnicode(entry.date));
-    setTextFromStart(moodCombo_->lineEdit(), toUnicode(entry.mood));
-    setTextFromStart(weatherCombo_->lineEdit(), toUnicode(entry.weather));
-    contentEdit_->setPlainText(contentFromText(entry.content));
+    controller_->setOpened(std::nullopt);
+    for (const FieldControl& control : fieldControls_) {
+        showStoredText(control.control, fieldText(entry, control.field));
+    }
 }
 
 void MainWindow::clearEditor() {
-    opened_.reset();
+    controller_->setOpened(std::nullopt);
     titleEdit_->clear();
     setDateToNow();
     contentEdit_->clear();
+}
+
+void MainWindow::open(WindowKind kind) {
+    services_.host.openWindow(kind, WindowMode::Modal);
 }
 
 void MainWindow::setDateToNow() {
@@ -218,7 +223,8 @@ void MainWindow::selectFirstMoodAndWeather() {
 void MainWindow::mainWindowGreeting() {
     const std::optional<Text> word = greetingWord(services_.clock.now().time().hour());
     if (word) {
-        greetingLabel_->setText(toUnicode(mainGreetingText(*word, services_.state)));
+        greetingLabel_->setText(toUnicode(
+            mainGreetingText(*word, services_.state.ownerName(), services_.state.greetingTail)));
     }
 }
 
@@ -226,82 +232,6 @@ void MainWindow::toolbarClicked(int index) {
     const std::span<const ToolbarEntry> entries = toolbarEntries();
     if (index >= 0 && index < static_cast<int>(entries.size()) && entries[index].clicked) {
         entries[index].clicked(*this);
-    }
-}
-
-// Why a save or replace wrote nothing: a book whose file was found damaged says so, naming it.
-Text MainWindow::writeFailureMessage(const Text& usual) const {
-    const auto damaged = DiaryStore(services_.data).foundDamaged(services_.state.bookName);
-    return damaged ? damagedBookRefusal(*damaged) : usual;
-}
-
-void MainWindow::newEntry() {
-    const DiaryEntry current = entry();
-    if (current.isEmpty()) {
-        // Whatever comes next is a new entry, not the one opened before.
-        opened_.reset();
-        return;
-    }
-    if (services_.boxes.show(gbk("刚刚写的日记还没保存呢！点击确定保存"), MessageBoxes::OkCancel) !=
-        MessageBoxes::AnsweredOk) {
-        return;
-    }
-    const bool saved = DiaryStore(services_.data).appendEntry(services_.state.bookName, current);
-    services_.boxes.show(saved ? gbk("保存成功！") : writeFailureMessage(gbk("保存失败！")),
-                         MessageBoxes::Ok);
-    // What could not be saved stays on screen, so it can be saved again.
-    if (saved) {
-        clearEditor();
-    }
-}
-
-void MainWindow::saveEntry() {
-    if (opened_ && opened_->book == services_.state.bookName) {
-        const int answer = services_.boxes.show(
-            gbk("这篇日记是从往事登记里打开的。要用现在的内容替换原来那篇吗？"),
-            MessageBoxes::YesNoCancel);
-        if (answer == MessageBoxes::AnsweredYes) {
-            replaceOpenedEntry();
-            return;
-        }
-        if (answer != MessageBoxes::AnsweredNo) {
-            return;
-        }
-    }
-    const bool saved = DiaryStore(services_.data).appendEntry(services_.state.bookName, entry());
-    if (saved) {
-        services_.boxes.show(gbk("恭喜你！写完了一篇日记！"), MessageBoxes::Ok);
-        const auto count = static_cast<qint64>(textToNumber(services_.state.entryCountText));
-        services_.state.entryCountText = Text::number(count + 1);
-        services_.host.refreshPastEntries();
-        clearEditor();
-    } else {
-        // What could not be saved stays on screen, so it can be saved again.
-        services_.boxes.show(writeFailureMessage(gbk("对不起！日记无法写入数据库！")),
-                             MessageBoxes::Ok);
-    }
-}
-
-void MainWindow::replaceOpenedEntry() {
-    switch (DiaryStore(services_.data).replaceEntry(opened_->book, opened_->key, entry())) {
-    case EntryOutcome::Done:
-        services_.boxes.show(gbk("原来那篇日记已经换成了现在的内容！"), MessageBoxes::Ok);
-        services_.host.refreshPastEntries();
-        clearEditor();
-        return;
-    case EntryOutcome::Gone:
-        // Never written elsewhere: the editor keeps the entry, and the next save adds it anew.
-        opened_.reset();
-        services_.boxes.show(gbk("原来那篇日记已经不在日记本里了，没有替换。再按一次“保存文件”"
-                                 "就可以把它存成一篇新的日记。"),
-                             MessageBoxes::Ok);
-        return;
-    case EntryOutcome::Unavailable:
-    case EntryOutcome::Failed:
-    case EntryOutcome::Damaged:
-        services_.boxes.show(writeFailureMessage(gbk("对不起！日记无法写入数据库！")),
-                             MessageBoxes::Ok);
-        return;
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
-#include "diary_entry.h"
+#include "entry_controller.h"
+#include "entry_schema.h"
+#include "field_controls.h"
 #include "fixed_window.h"
 #include "services.h"
 
 #include <optional>
 #include <span>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -17,31 +20,29 @@ namespace wendlow {
 
 class ColourPicker;
 
-// An entry loaded from a book through the past-entries list: the book and the entry's key.
-struct OpenedEntry {
-    Text book;
-    RecordKey key;
-};
-
-// The window in which entries are written: the five entry controls, the toolbar above the
-// content, the greeting line and the music controls. Closing it ends the program.
-class MainWindow final : public FixedWindow {
+// The window in which entries are written: a control per field of the entry, the toolbar above
+// the content, the greeting line and the music controls. What saving does is the entry
+// controller's; the window shows the entry. Closing it ends the program.
+class MainWindow final : public FixedWindow, public EntryEditor {
     Q_OBJECT
   public:
     explicit MainWindow(Services services);
 
     // The entry on screen.
-    DiaryEntry entry() const;
-    // Puts an entry into the five controls, in order: title, date, mood, weather, content.
+    DiaryEntry entry() const override;
+    // Puts an entry into the controls, field by field in the entry schema's order: title,
+    // date, mood, weather, content.
     void setEntry(const DiaryEntry& entry);
     // Puts an entry opened from the book into the controls and remembers where it came from, so
     // that "保存文件" can offer to replace it there. Any other entry put in, a cleared editor
     // and another current book forget it.
     void setOpenedEntry(const DiaryEntry& entry, const OpenedEntry& from);
-    void forgetOpenedEntry() { opened_.reset(); }
-    const std::optional<OpenedEntry>& openedEntry() const { return opened_; }
+    const std::optional<OpenedEntry>& openedEntry() const { return controller_->opened(); }
     // Empties title and content and sets the date to now; mood and weather stay.
     void clearEditor();
+    void clear() override { clearEditor(); }
+    // Each field of the entry with the control that shows it.
+    const std::vector<FieldControl>& fieldControls() const { return fieldControls_; }
 
     // The set-up steps that belong to the window itself.
     void setDateToNow();
@@ -78,12 +79,8 @@ class MainWindow final : public FixedWindow {
     void buildToolbar();
     void buildMusicGroup();
 
-    void newEntry();
-    void saveEntry();
-    // Writes the editor's entry over the entry it was opened from.
-    void replaceOpenedEntry();
-    // The message for a save that wrote nothing: `usual`, or why a damaged book refused it.
-    Text writeFailureMessage(const Text& usual) const;
+    // Opens a window from the toolbar or a button, modal as every one opened here is.
+    void open(WindowKind kind);
     void toggle(ColourPicker* picker);
     void chooseFont();
     void stampDate();
@@ -105,7 +102,8 @@ class MainWindow final : public FixedWindow {
     QColor contentBackground_ = Qt::white;
     QColor contentText_ = Qt::black;
     QFont contentFont_;
-    std::optional<OpenedEntry> opened_;
+    std::vector<FieldControl> fieldControls_;
+    EntryController* controller_ = nullptr;
 };
 
 } // namespace wendlow

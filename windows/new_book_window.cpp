@@ -132,9 +132,9 @@ void NewBookWindow::create() {
                          MessageBoxes::Ok);
     services_.state.bookCreated = 1;
     destroyWindow(this);
-    services_.state.bookIndex = created.position;
-    services_.host.loadCurrentBook();
-    services_.host.currentBookChanged();
+    // The new book becomes current without the main window being set up again; whoever shows
+    // the book follows it.
+    services_.book.open(created.position);
 }
 
 void NewBookWindow::clearAll() {

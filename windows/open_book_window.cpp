@@ -64,9 +64,8 @@ void OpenBookWindow::openChosenBook() {
         }
     }
     services_.boxes.show(gbk("成功开启日记本，点击确定浏览吧！"), MessageBoxes::Ok);
-    services_.state.bookIndex = position;
     destroyWindow(this);
-    services_.host.prepareMainWindow();
+    services_.host.openBook(position);
 }
 
 } // namespace wendlow

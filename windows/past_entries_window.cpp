@@ -63,6 +63,28 @@ PastEntriesWindow::PastEntriesWindow(Services services)
 
     addFindShortcut(this, services_.host);
     everySecond(this, &PastEntriesWindow::pastEntriesGreeting);
+
+    // The list always belongs to the current book, so "打开" and "删除" never act on another
+    // book's file; a line chosen in the book before is forgotten.
+    BookSession& book = services_.book;
+    connect(&book, &BookSession::bookChanged, this, &PastEntriesWindow::bookChanged);
+    connect(&book, &BookSession::recordChanged, this, &PastEntriesWindow::bookChanged);
+    connect(&book, &BookSession::entriesChanged, this, &PastEntriesWindow::entriesChanged);
+    connect(&book, &BookSession::entryChanged, this, &PastEntriesWindow::entriesChanged);
+}
+
+void PastEntriesWindow::bookChanged() {
+    if (listedBook_ != services_.book.name()) {
+        chosenEntry_.reset();
+    }
+    entriesChanged();
+}
+
+void PastEntriesWindow::entriesChanged() {
+    // A window not shown yet fills itself as it is created.
+    if (isVisible()) {
+        refreshPastEntries();
+    }
 }
 
 void PastEntriesWindow::created() {
@@ -71,11 +93,8 @@ void PastEntriesWindow::created() {
 
 void PastEntriesWindow::refreshPastEntries() {
     // One look at the file gives the count, the keys and the days; titles come when shown.
-    listedBook_ = services_.state.bookName;
-    listing_ = DiaryStore(services_.data)
-                   .listEntries(listedBook_, PastEntriesModel::kFirstTitles)
-                   .value_or(EntryListing{});
-    services_.state.entryCountText = Text::number(static_cast<qulonglong>(listing_.keys.size()));
+    listedBook_ = services_.book.name();
+    listing_ = services_.book.listEntries(PastEntriesModel::kFirstTitles).value_or(EntryListing{});
     pastEntriesGreeting();
     placeBesideMainWindow();
     std::vector<QDate> days;
@@ -100,9 +119,7 @@ void PastEntriesWindow::showMatchingEntries(bool titlesChanged) {
     if (search.isEmpty()) {
         keys = listing_.keys;
     } else {
-        keys = DiaryStore(services_.data)
-                   .findEntries(listedBook_, fromUnicode(search))
-                   .value_or(std::vector<RecordKey>{});
+        keys = services_.book.findEntries(fromUnicode(search)).value_or(std::vector<RecordKey>{});
     }
     if (chosenDay_) {
         // Both lists stand in book order, the order of their keys.
@@ -122,8 +139,8 @@ void PastEntriesWindow::showMatchingEntries(bool titlesChanged) {
         // The listing brought the titles of the book's first entries along.
         model_->showEntries(
             std::move(keys),
-            [data = services_.data, book = listedBook_](std::span<const RecordKey> wanted) {
-                return DiaryStore(data).readTitles(book, wanted);
+            [book = &services_.book](std::span<const RecordKey> wanted) {
+                return book->readTitles(wanted);
             },
             everyEntry ? std::span<const Text>(listing_.firstTitles) : std::span<const Text>());
     } else {
@@ -162,7 +179,7 @@ void PastEntriesWindow::dayClicked(QDate day) {
 void PastEntriesWindow::pastEntriesGreeting() {
     const std::optional<Text> word = greetingWord(services_.clock.now().time().hour());
     if (word) {
-        greetingLabel_->showGreeting(*word, services_.state);
+        greetingLabel_->showGreeting(*word, greetedNow(services_.state));
     }
 }
 
@@ -198,7 +215,6 @@ void PastEntriesWindow::rightClicked(const QPoint& globalPos) {
 }
 
 void PastEntriesWindow::chooseLine(int row) {
-    services_.state.selectedEntryIndex = row;
     chosenEntry_ = model_->keyAt(row);
 }
 
@@ -208,7 +224,7 @@ void PastEntriesWindow::entryGone() {
 }
 
 void PastEntriesWindow::openPastEntry() {
-    if (listedBook_ != services_.state.bookName) {
+    if (listedBook_ != services_.book.name()) {
         // The lines belong to another book; show the current one instead of acting on it.
         refreshPastEntries();
         return;
@@ -216,7 +232,7 @@ void PastEntriesWindow::openPastEntry() {
     if (!chosenEntry_) {
         return;
     }
-    const KeyedEntry read = DiaryStore(services_.data).readEntry(listedBook_, *chosenEntry_);
+    const KeyedEntry read = services_.book.readEntry(*chosenEntry_);
     switch (read.outcome) {
     case EntryOutcome::Done:
         services_.host.openInEditor(read.entry, *chosenEntry_);
@@ -233,16 +249,17 @@ void PastEntriesWindow::openPastEntry() {
 }
 
 void PastEntriesWindow::deletePastEntry() {
-    if (listedBook_ != services_.state.bookName) {
+    if (listedBook_ != services_.book.name()) {
         refreshPastEntries();
         return;
     }
     if (!chosenEntry_) {
         return;
     }
-    switch (DiaryStore(services_.data).deleteEntry(listedBook_, *chosenEntry_)) {
+    switch (services_.book.deleteEntry(*chosenEntry_)) {
     case EntryOutcome::Done:
-        break;
+        // The book says its entries changed, and the list follows.
+        return;
     case EntryOutcome::Gone:
         entryGone();
         return;
@@ -253,7 +270,7 @@ void PastEntriesWindow::deletePastEntry() {
         services_.boxes.show(gbk("对不起！这篇日记没有删掉。"), MessageBoxes::Ok);
         break;
     case EntryOutcome::Damaged:
-        if (const auto damaged = DiaryStore(services_.data).foundDamaged(listedBook_)) {
+        if (const auto damaged = services_.book.foundDamaged()) {
             services_.boxes.show(damagedBookRefusal(*damaged), MessageBoxes::Ok);
         }
         break;

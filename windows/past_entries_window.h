@@ -21,6 +21,7 @@ class PastEntriesModel;
 // them. A right click on a selected title offers "打开" (load it into the editor) and "删除"
 // (delete it at once); a double click opens it. The lines are keyed by entry, so whatever the
 // list shows, an action reaches exactly the entry on the chosen line, or says that it is gone.
+// It follows the open book: another book, new entries and a rewritten one are listed anew.
 // Printing, saving as PDF and exporting the whole book are offered in the same menu with or
 // without a chosen line; Ctrl+P prints.
 class PastEntriesWindow final : public FixedWindow {
@@ -57,6 +58,9 @@ class PastEntriesWindow final : public FixedWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Another book is current, or the current one was renamed.
+    void bookChanged();
+    void entriesChanged();
     void placeBesideMainWindow();
     void searchChanged(const QString& text);
     // Shows the entries that the search text and the chosen day let through, keeping the

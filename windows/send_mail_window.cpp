@@ -102,7 +102,7 @@ void SendMailWindow::send() {
     {
         WaitCursor wait;
         const Text& from = services_.state.senderAddress;
-        result = smtp_.smtpSend(mailSubject(services_.state.ownerName, entry), mailBody(entry),
+        result = smtp_.smtpSend(mailSubject(services_.state.ownerName(), entry), mailBody(entry),
                                 recipient, Text(), Text(), from, from);
     }
     if (result.isEmpty()) {

@@ -50,7 +50,8 @@ WelcomeWindow::WelcomeWindow(Services services)
 
     connect(openBook, &PictureButton::clicked, this, &WelcomeWindow::openBook);
     connect(newBook, &PictureButton::clicked, this, &WelcomeWindow::newBook);
-    connect(update, &PictureButton::clicked, this, [this] { services_.host.loadVersionCheck(); });
+    connect(update, &PictureButton::clicked, this,
+            [this] { services_.host.openWindow(WindowKind::VersionCheck, WindowMode::NonModal); });
     // Toggled, not clicked: assistive tools change the box without a click.
     connect(hideAtStart_, &QCheckBox::toggled, this,
             [this](bool checked) { ProgramSettings(services_.data).setWelcomeHidden(checked); });
@@ -71,13 +72,13 @@ void WelcomeWindow::created() {
 void WelcomeWindow::openBook() {
     destroyWindow(this);
     services_.state.welcomeDone = 1;
-    services_.host.loadOpenBook();
+    services_.host.openWindow(WindowKind::OpenBook, WindowMode::Modal);
 }
 
 void WelcomeWindow::newBook() {
     destroyWindow(this);
     services_.state.welcomeDone = 1;
-    services_.host.loadNewBook();
+    services_.host.openWindow(WindowKind::NewBook, WindowMode::Modal);
 }
 
 } // namespace wendlow

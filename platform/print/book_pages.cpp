@@ -46,11 +46,9 @@ QString withLineBreaks(QString text) {
 
 QString metaLine(const PrintedEntry& entry) {
     QStringList parts;
-    const std::pair<QStringView, const QString*> fields[] = {
-        {u"日期：", &entry.date}, {u"心情：", &entry.mood}, {u"天气：", &entry.weather}};
-    for (const auto& [label, value] : fields) {
-        if (!value->trimmed().isEmpty()) {
-            parts << label.toString() + value->simplified();
+    for (const PrintedDetail& detail : entry.details) {
+        if (!detail.value.trimmed().isEmpty()) {
+            parts << detail.label + detail.value.simplified();
         }
     }
     // Narrow gaps: wide ones would make a reader's program take the parts for columns.
@@ -88,7 +86,7 @@ void layOutEntry(PageFlow& flow, const PrintedEntry& entry) {
     if (!meta.isEmpty()) {
         paragraphs.push_back(flow.layOut(meta, kMeta));
     }
-    const QString content = withLineBreaks(entry.content);
+    const QString content = withLineBreaks(entry.text);
     if (!content.trimmed().isEmpty()) {
         paragraphs.push_back(flow.layOut(content, kContent));
     }

@@ -1,39 +1,21 @@
 #pragma once
 
+#include "printed_book.h"
+
 #include <QByteArray>
 #include <QPageLayout>
 #include <QString>
 
-#include <vector>
-
 class QPagedPaintDevice;
 
 namespace wendlow::print {
-
-// One entry as it is printed.
-struct PrintedEntry {
-    QString title;
-    QString date;
-    QString mood;
-    QString weather;
-    QString content;
-};
-
-// What a printed book shows.
-struct PrintedBook {
-    QString name;
-    QString owner;
-    QString note;
-    int days = 0;
-    std::vector<PrintedEntry> entries; // in book order
-};
 
 // A4 portrait with the margins a book is printed with.
 QPageLayout bookPageLayout();
 
 // Lays the book out on the device's pages and paints them: a cover page (name, note, owner,
 // holiday days, number of entries, first and last date), then every entry in book order with
-// its title, date, mood, weather and content (its line breaks kept), the page number in the
+// its heading, its details and its text (its line breaks kept), the page number in the
 // footer of every page after the cover. One Chinese font is used throughout, so the text can
 // be copied out of a PDF. False when the device cannot be painted on.
 bool paintBook(const PrintedBook& book, QPagedPaintDevice& device);

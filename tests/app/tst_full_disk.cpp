@@ -167,11 +167,11 @@ void TestFullDisk::save() {
     f->main().toolbarClicked(1);
 
     QCOMPARE(f->boxes.shown.size(), size_t(1));
-    const std::vector<Text> titles = DiaryStore(f->context()).listEntryTitles(book);
+    const std::vector<Text> titles = entryTitles(DiaryStore(f->context()), book);
     qInfo("%s", qPrintable(toUnicode(f->boxes.shown[0])));
     if (f->boxes.shown[0] == gbk("恭喜你！写完了一篇日记！")) {
         QCOMPARE(titles.size(), size_t(3));
-        QCOMPARE(DiaryStore(f->context()).readEntry(book, 2), std::optional(onScreen));
+        QCOMPARE(entryAt(DiaryStore(f->context()), book, 2), std::optional(onScreen));
         QVERIFY(f->main().titleEdit()->text().isEmpty());
     } else {
         QCOMPARE(f->boxes.shown[0], gbk("对不起！日记无法写入数据库！"));
@@ -182,7 +182,7 @@ void TestFullDisk::save() {
         f->boxes.shown.clear();
         f->main().toolbarClicked(1);
         QCOMPARE(f->boxes.shown, std::vector<Text>{gbk("恭喜你！写完了一篇日记！")});
-        QCOMPARE(DiaryStore(f->context()).readEntry(book, 2), std::optional(onScreen));
+        QCOMPARE(entryAt(DiaryStore(f->context()), book, 2), std::optional(onScreen));
     }
     if (leave == 0) {
         QVERIFY2(titles.size() == 2, "nothing fits on a full disk");
@@ -270,7 +270,7 @@ void TestFullDisk::bookCreation() {
     const QStringList before = QDir(f->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     bool closed = false;
     const ModalVisit visit = visitModal(
-        kNewBook, [&] { f->app().loadNewBook(); },
+        kNewBook, [&] { f->app().openWindow(WindowKind::NewBook, WindowMode::Modal); },
         [&](QWidget* window) {
             typeText(window->findChild<QLineEdit*>(QStringLiteral("Text_日记本名称")),
                      QStringLiteral("寒假"));
@@ -297,7 +297,7 @@ void TestFullDisk::bookCreation() {
     } else {
         QVERIFY(!closed);
         QCOMPARE(registry.countBooks(), 1);
-        QCOMPARE(f->state().bookIndex, 0);
+        QCOMPARE(f->state().bookIndex(), 0);
         QCOMPARE(QDir(f->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
     if (leave == 0) {

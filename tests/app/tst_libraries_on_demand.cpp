@@ -68,7 +68,7 @@ void TestLibrariesOnDemand::openedOnFirstUse() {
     QCOMPARE(mappedLibraries(kOnDemandLibraries), QStringList());
 
     f.app().network().versionUrl = QStringLiteral("http://127.0.0.1:%1/v11").arg(http_.port());
-    f.app().loadVersionCheck();
+    f.app().openWindow(WindowKind::VersionCheck, WindowMode::NonModal);
     QCOMPARE(f.state().remoteVersion, Text("1.1"));
     QCOMPARE(mappedLibraries({kCurl, kSdl, kMpg123}), QStringList{kCurl});
 

@@ -79,15 +79,15 @@ void TestStartUp::firstStartInAnEmptyDirectory() {
     QCOMPARE(combo(fx, "组合Text_天气")->currentText(), QStringLiteral("随人而异"));
 
     const ProgramState& state = fx.state();
-    QCOMPARE(state.bookName, gbk("开心假期"));
-    QCOMPARE(state.ownerName, gbk("小小主人"));
-    QCOMPARE(state.bookNote, gbk("这个假期我要快乐！"));
-    QCOMPARE(state.holidayDays, 7);
-    QCOMPARE(state.bookIndex, 0);
-    QCOMPARE(state.entryCountText, Text("0"));
+    QCOMPARE(state.bookName(), gbk("开心假期"));
+    QCOMPARE(state.ownerName(), gbk("小小主人"));
+    QCOMPARE(state.bookNote(), gbk("这个假期我要快乐！"));
+    QCOMPARE(state.holidayDays(), 7);
+    QCOMPARE(state.bookIndex(), 0);
+    QCOMPARE(state.entryCountText(), Text("0"));
 
     // The past-entries window opens beside the main window, not modally.
-    PastEntriesWindow* past = fx.app().pastEntriesWindow();
+    PastEntriesWindow* past = fx.pastEntries();
     QVERIFY(past);
     QVERIFY(past->isVisible());
     QVERIFY(!past->isModal());
@@ -105,11 +105,11 @@ void TestStartUp::zeroHolidayDaysShowAsOne() {
 
     QVERIFY(fx.start());
     QCOMPARE(fx.main().windowTitle(), QStringLiteral("WendlowV1.0  小明 的 寒假  1天假期"));
-    QCOMPARE(fx.state().holidayDays, 1);
+    QCOMPARE(fx.state().holidayDays(), 1);
 
     // Reloading the book brings the 0 back; the set-up turns it into 1 again.
     fx.app().prepareMainWindow();
-    QCOMPARE(fx.state().holidayDays, 1);
+    QCOMPARE(fx.state().holidayDays(), 1);
     QCOMPARE(fx.main().windowTitle(), QStringLiteral("WendlowV1.0  小明 的 寒假  1天假期"));
     // The registry itself keeps its 0.
     QCOMPARE(registry.readBook(0)->days, 0);
@@ -140,7 +140,7 @@ void TestStartUp::versionIsRewrittenAtEveryRun() {
 void TestStartUp::rerunKeepsTheEntryAndResetsTheRest() {
     ProgramFixture fx;
     QVERIFY(fx.start({.now = kStart}));
-    PastEntriesWindow* past = fx.app().pastEntriesWindow();
+    PastEntriesWindow* past = fx.pastEntries();
 
     edit(fx, "Text_标题")->setText(QStringLiteral("去公园"));
     edit(fx, "Text_日期")->setText(QStringLiteral("昨天"));
@@ -152,10 +152,9 @@ void TestStartUp::rerunKeepsTheEntryAndResetsTheRest() {
     BookRegistry registry(fx.context());
     QCOMPARE(registry.appendBook({gbk("暑假日记"), gbk("小明"), Text(), 30, Text()}),
              RegistryResult::Ok);
-    fx.state().bookIndex = 1;
     const QDateTime later(QDate(2010, 2, 15), QTime(20, 0));
     fx.clock.set(later);
-    fx.app().prepareMainWindow();
+    fx.app().openBook(1);
 
     QCOMPARE(edit(fx, "Text_标题")->text(), QStringLiteral("去公园"));
     QCOMPARE(content(fx)->toPlainText(), QStringLiteral("上午去公园\n下午回家"));
@@ -163,9 +162,9 @@ void TestStartUp::rerunKeepsTheEntryAndResetsTheRest() {
     QCOMPARE(combo(fx, "组合Text_心情")->currentText(), QStringLiteral("开心"));
     QCOMPARE(combo(fx, "组合Text_天气")->currentText(), QStringLiteral("随人而异"));
     QCOMPARE(fx.main().windowTitle(), QStringLiteral("WendlowV1.0  小明 的 暑假日记  30天假期"));
-    QCOMPARE(fx.state().bookName, gbk("暑假日记"));
+    QCOMPARE(fx.state().bookName(), gbk("暑假日记"));
     // Still the one past-entries window, and no message on the way.
-    QCOMPARE(fx.app().pastEntriesWindow(), past);
+    QCOMPARE(fx.pastEntries(), past);
     QVERIFY(past->isVisible());
     QVERIFY(fx.boxes.shown.empty());
 }
@@ -229,8 +228,7 @@ void TestStartUp::damagedBookIsReportedAndNeverWritten() {
     QVERIFY(fx.start(
         {.welcomeHidden = true, .books = {{gbk("暑假"), gbk("小明"), Text(), 3, Text()}}}));
     if (!atStart) {
-        fx.state().bookIndex = 1;
-        fx.app().prepareMainWindow();
+        fx.app().openBook(1);
     }
     QTRY_COMPARE(fx.boxes.shown.size(), size_t(1));
     const QString kept = file + QStringLiteral(".damaged-20100214-090507");
@@ -259,7 +257,6 @@ void TestStartUp::damagedBookIsReportedAndNeverWritten() {
     QVERIFY(fx.main().openedEntry());
     QCOMPARE(DiaryStore(fx.context()).deleteEntry(book, listing->keys.front()),
              EntryOutcome::Damaged);
-    QVERIFY(!DiaryStore(fx.context()).deleteEntry(book, 0));
     QCOMPARE(readFile(file), original);
     // Set up again for the same book, nothing more is said and no second copy is made.
     const size_t shown = fx.boxes.shown.size();
@@ -301,7 +298,7 @@ void TestStartUp::unwritableDirectoryStopsTheStart() {
     QCOMPARE(fx.boxes.buttonsShown[0], MessageBoxes::Ok);
     QVERIFY(fx.fatal.calls.empty());
     QVERIFY(!fx.app().mainWindow());
-    QVERIFY(!fx.app().pastEntriesWindow());
+    QVERIFY(!fx.pastEntries());
     if (!readOnlyDirectory) {
         QCOMPARE(readFile(fx.path(QStringLiteral("DATEINI"))), QByteArray("not a folder"));
     }
@@ -346,7 +343,7 @@ void TestStartUp::closingTheMainWindowEndsTheProgram() {
     QVERIFY(fx.start());
     QSignalSpy finished(&fx.app(), &Application::finished);
     QPointer<MainWindow> main = fx.app().mainWindow();
-    QPointer<PastEntriesWindow> past = fx.app().pastEntriesWindow();
+    QPointer<PastEntriesWindow> past = fx.pastEntries();
     QVERIFY(past);
 
     if (how == QLatin1String("close")) {

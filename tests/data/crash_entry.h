@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diary_entry.h"
+#include "entry_schema.h"
 #include "text.h"
 
 namespace wendlow::test {

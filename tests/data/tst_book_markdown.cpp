@@ -2,7 +2,6 @@
 // CommonMark parser (cmark-gfm, with GitHub's extensions) to see that no text of an entry can
 // break the document's structure.
 
-#include "book_entries.h"
 #include "book_markdown.h"
 #include "diary_store.h"
 
@@ -91,7 +90,7 @@ void TestBookMarkdown::readsEveryEntryInBookOrder() {
     DiaryStore store(context);
     const Text name = gbk("开心假期");
     QVERIFY(store.createBookFiles(name));
-    QCOMPARE(readBookEntries(context, name), std::vector<DiaryEntry>{});
+    QCOMPARE(DiaryStore(context).readAllEntries(name), std::vector<DiaryEntry>{});
 
     std::vector<DiaryEntry> written;
     for (int i = 0; i < 40; ++i) {
@@ -104,9 +103,9 @@ void TestBookMarkdown::readsEveryEntryInBookOrder() {
         e.date = e.date.left(20);
         written.push_back(e);
     }
-    QVERIFY(store.deleteEntry(name, 3));
+    QCOMPARE(store.deleteEntry(name, store.listEntries(name)->keys[3]), EntryOutcome::Done);
     written.erase(written.begin() + 3);
-    QCOMPARE(readBookEntries(context, name), written);
+    QCOMPARE(DiaryStore(context).readAllEntries(name), written);
     QVERIFY(dir.fatal.calls.empty());
 }
 
@@ -124,7 +123,7 @@ void TestBookMarkdown::bookThatCannotBeRead() {
     QVERIFY(QDir().mkpath(dir.path(u"data/DATEINI"_s)));
     // A real book beside the data folder, where "../开心假期" would lead.
     QVERIFY(DiaryStore({dir.path(), nullptr, nullptr}).createBookFiles(gbk("开心假期")));
-    QVERIFY(!readBookEntries(context, fromUnicode(name)));
+    QVERIFY(!DiaryStore(context).readAllEntries(fromUnicode(name)));
     QVERIFY(dir.fatal.calls.empty());
 }
 

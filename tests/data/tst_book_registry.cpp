@@ -1,3 +1,4 @@
+#include "book_contents.h"
 #include "book_registry.h"
 
 #include "diary_store.h"
@@ -141,7 +142,7 @@ void TestBookRegistry::defaultBookEntriesSurviveANewRegistry() {
     BookRegistry registry(dir.context());
     QCOMPARE(registry.ensureRegistry().outcome, RegistryCheck::Outcome::Created);
     QCOMPARE(diary.countEntries(name), 2);
-    QCOMPARE(diary.readEntry(name, 1), std::optional<DiaryEntry>(kept));
+    QCOMPARE(entryAt(diary, name, 1), std::optional<DiaryEntry>(kept));
 }
 
 void TestBookRegistry::unopenableRegistryIsKeptAside_data() {

@@ -3,6 +3,7 @@
 // whole and in order; making books, every registered book is whole and works; renaming a book,
 // after the next start's mending it has all its entries under one name or the other.
 
+#include "book_contents.h"
 #include "book_shelf.h"
 #include "crash_entry.h"
 #include "diary_store.h"
@@ -130,17 +131,17 @@ void TestCrash::verifyBook(DiaryStore& store, const Text& book, int lastAcknowle
     if (count == 0) {
         return;
     }
-    const std::optional<DiaryEntry> last = store.readEntry(book, count - 1);
+    const std::optional<DiaryEntry> last = entryAt(store, book, count - 1);
     QVERIFY2(last.has_value(), "the file does not open after the kill");
     QCOMPARE(last->title, crashEntry(count).title);
 
-    const std::vector<Text> titles = store.listEntryTitles(book);
+    const std::vector<Text> titles = entryTitles(store, book);
     QCOMPARE(titles.size(), size_t(count));
     for (int i = 0; i < count; ++i) {
         QCOMPARE(titles[size_t(i)], crashEntry(i + 1).title);
     }
     for (int i = std::max(0, firstToRead - 1); i < count; ++i) {
-        const std::optional<DiaryEntry> entry = store.readEntry(book, i);
+        const std::optional<DiaryEntry> entry = entryAt(store, book, i);
         QVERIFY(entry.has_value());
         if (*entry != crashEntry(i + 1)) {
             QFAIL(qPrintable(QStringLiteral("entry %1 is not whole").arg(i + 1)));
@@ -309,7 +310,7 @@ void TestCrash::killedRenamesLoseNoEntry() {
           renames, lost);
     QCOMPARE(lost, 0);
     for (int n = 1; n <= kEntries; ++n) {
-        QCOMPARE(DiaryStore(dir.context()).readEntry(name, n - 1), std::optional(crashEntry(n)));
+        QCOMPARE(entryAt(DiaryStore(dir.context()), name, n - 1), std::optional(crashEntry(n)));
     }
 }
 

@@ -2,6 +2,7 @@
 // something that is not a readable record store. Nothing may crash, and no damaged file may be
 // changed or overwritten.
 
+#include "book_contents.h"
 #include "book_registry.h"
 #include "diary_store.h"
 #include "mail_accounts.h"
@@ -143,11 +144,11 @@ void TestDataDamage::damagedEntryFileIsLeftAlone() {
     const QByteArray original = readFile(path);
 
     QCOMPARE(store.countEntries(book), 0);
-    QVERIFY(store.listEntryTitles(book).empty());
-    QVERIFY(!store.readEntry(book, 0).has_value());
+    QVERIFY(entryTitles(store, book).empty());
+    QCOMPARE(store.readEntry(book, RecordKey{1}).outcome, EntryOutcome::Unavailable);
     QVERIFY(!store.appendEntry(book,
                                {gbk("新的"), gbk("日期"), gbk("心情"), gbk("天气"), gbk("内容")}));
-    QVERIFY(!store.deleteEntry(book, 0));
+    QVERIFY(store.deleteEntry(book, RecordKey{1}) != EntryOutcome::Done);
     store.createBookFiles(book);
 
     QCOMPARE(readFile(path), original);
@@ -303,7 +304,6 @@ void TestDataDamage::entryFileCheck() {
     QCOMPARE(check.keptCopy, path + QStringLiteral(".damaged-20100214-090500"));
     QCOMPARE(readFile(check.keptCopy), original);
     QVERIFY(!store.appendEntry(book, extra));
-    QVERIFY(!store.deleteEntry(book, 0));
     QCOMPARE(store.deleteEntry(book, RecordKey{1}), EntryOutcome::Damaged);
     QCOMPARE(store.replaceEntry(book, RecordKey{1}, extra), EntryOutcome::Damaged);
     QCOMPARE(store.foundDamaged(book)->keptCopy, check.keptCopy);

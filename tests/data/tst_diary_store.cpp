@@ -1,5 +1,6 @@
 #include "diary_store.h"
 
+#include "book_contents.h"
 #include "clock.h"
 #include "program_dir.h"
 #include "table_files.h"
@@ -34,7 +35,7 @@ struct BookFixture {
             keys = listing->keys;
         }
     }
-    std::vector<Text> titles() { return store.listEntryTitles(book); }
+    std::vector<Text> titles() { return entryTitles(store, book); }
 
     ProgramDir dir;
     DiaryStore store{dir.context()};
@@ -63,9 +64,6 @@ class TestDiaryStore : public QObject {
     void longContentWithLineBreaksIsKeptWhole();
     void entriesAreListedInFileOrder();
     void deleteFirstMovesLaterEntriesDown();
-    void deleteOutsideTheFileDeletesNothing_data();
-    void deleteOutsideTheFileDeletesNothing();
-    void readPastTheEndGivesEmptyTexts();
     void removedBookFolderReadsEmptyAndTakesNothing();
     void createBookFilesKeepsExistingEntries();
     void createBookFilesMakesFolderAndFile();
@@ -90,7 +88,7 @@ void TestDiaryStore::roundTripKeepsAllFiveFields() {
                        gbk("今天去了公园。\r\n玩得很开心！")};
     QVERIFY(store.appendEntry(book, e));
     QCOMPARE(store.countEntries(book), 1);
-    QCOMPARE(store.readEntry(book, 0), std::optional<DiaryEntry>(e));
+    QCOMPARE(entryAt(store, book, 0), std::optional<DiaryEntry>(e));
     QVERIFY(dir.fatal.calls.empty());
 }
 
@@ -133,12 +131,12 @@ void TestDiaryStore::textFieldsAreCutTo20Bytes() {
     QVERIFY(store.createBookFiles(book));
     QVERIFY(store.appendEntry(book, {title, date, gbk("心情很好，非常非常好呀"), gbk("晴"), {}}));
 
-    const auto read = store.readEntry(book, 0);
+    const auto read = entryAt(store, book, 0);
     QVERIFY(read);
     QCOMPARE(read->title, storedTitle);
     QCOMPARE(read->date, storedDate);
     QCOMPARE(read->mood, gbk("心情很好，非常非常好"));
-    QCOMPARE(store.listEntryTitles(book), std::vector<Text>{storedTitle});
+    QCOMPARE(entryTitles(store, book), std::vector<Text>{storedTitle});
 }
 
 void TestDiaryStore::longContentWithLineBreaksIsKeptWhole() {
@@ -153,7 +151,7 @@ void TestDiaryStore::longContentWithLineBreaksIsKeptWhole() {
     }
     content += "\r\n\r\n"; // blank lines at the end stay too
     QVERIFY(store.appendEntry(book, {gbk("长"), {}, {}, {}, content}));
-    const auto read = store.readEntry(book, 0);
+    const auto read = entryAt(store, book, 0);
     QVERIFY(read);
     QCOMPARE(read->content.size(), content.size());
     QCOMPARE(read->content, content);
@@ -165,15 +163,15 @@ void TestDiaryStore::entriesAreListedInFileOrder() {
     const Text book = gbk("寒假");
     QVERIFY(store.createBookFiles(book));
     QCOMPARE(store.countEntries(book), 0);
-    QVERIFY(store.listEntryTitles(book).empty());
+    QVERIFY(entryTitles(store, book).empty());
 
     for (const char* t : {"丙", "甲", "乙", "甲"}) {
         QVERIFY(store.appendEntry(book, entry(t, t)));
     }
     QCOMPARE(store.countEntries(book), 4);
     const std::vector<Text> expected{gbk("丙"), gbk("甲"), gbk("乙"), gbk("甲")};
-    QCOMPARE(store.listEntryTitles(book), expected);
-    QCOMPARE(store.readEntry(book, 2)->content, gbk("乙"));
+    QCOMPARE(entryTitles(store, book), expected);
+    QCOMPARE(entryAt(store, book, 2)->content, gbk("乙"));
 }
 
 void TestDiaryStore::deleteFirstMovesLaterEntriesDown() {
@@ -187,54 +185,15 @@ void TestDiaryStore::deleteFirstMovesLaterEntriesDown() {
         QVERIFY(store.appendEntry(book, e));
     }
 
-    store.deleteEntry(book, 0);
+    QCOMPARE(store.deleteEntry(book, entryKeys(store, book).front()), EntryOutcome::Done);
     QCOMPARE(store.countEntries(book), 2);
-    QCOMPARE(store.readEntry(book, 0), std::optional<DiaryEntry>(second));
-    QCOMPARE(store.readEntry(book, 1), std::optional<DiaryEntry>(third));
+    QCOMPARE(entryAt(store, book, 0), std::optional<DiaryEntry>(second));
+    QCOMPARE(entryAt(store, book, 1), std::optional<DiaryEntry>(third));
 
     // The compacted file goes on taking entries at its end.
     QVERIFY(store.appendEntry(book, first));
     const std::vector<Text> titles{gbk("二"), gbk("三"), gbk("一")};
-    QCOMPARE(store.listEntryTitles(book), titles);
-}
-
-void TestDiaryStore::deleteOutsideTheFileDeletesNothing_data() {
-    QTest::addColumn<int>("position");
-    QTest::newRow("at the end") << 3;
-    QTest::newRow("beyond the end") << 10;
-    QTest::newRow("before the first") << -1;
-}
-
-void TestDiaryStore::deleteOutsideTheFileDeletesNothing() {
-    QFETCH(int, position);
-    ProgramDir dir;
-    DiaryStore store(dir.context());
-    const Text book = gbk("寒假");
-    QVERIFY(store.createBookFiles(book));
-    for (const char* t : {"一", "二", "三"}) {
-        QVERIFY(store.appendEntry(book, entry(t)));
-    }
-
-    store.deleteEntry(book, position);
-    const std::vector<Text> titles{gbk("一"), gbk("二"), gbk("三")};
-    QCOMPARE(store.listEntryTitles(book), titles);
-}
-
-void TestDiaryStore::readPastTheEndGivesEmptyTexts() {
-    ProgramDir dir;
-    DiaryStore store(dir.context());
-    const Text book = gbk("寒假");
-    QVERIFY(store.createBookFiles(book));
-    QCOMPARE(store.readEntry(book, 0), std::optional<DiaryEntry>(DiaryEntry{}));
-
-    QVERIFY(store.appendEntry(book, entry("一", "内容")));
-    QVERIFY(store.appendEntry(book, entry("二", "内容")));
-    for (int position : {2, 3, 100}) {
-        const auto read = store.readEntry(book, position);
-        QVERIFY(read);
-        QVERIFY2(read->isEmpty(), qPrintable(QString::number(position)));
-    }
-    QVERIFY(dir.fatal.calls.empty());
+    QCOMPARE(entryTitles(store, book), titles);
 }
 
 void TestDiaryStore::removedBookFolderReadsEmptyAndTakesNothing() {
@@ -243,13 +202,14 @@ void TestDiaryStore::removedBookFolderReadsEmptyAndTakesNothing() {
     const Text book = gbk("开心假期");
     QVERIFY(store.createBookFiles(book));
     QVERIFY(store.appendEntry(book, entry("一")));
+    const RecordKey key = entryKeys(store, book).front();
     QVERIFY(QDir(dir.path(QStringLiteral("开心假期"))).removeRecursively());
 
     QCOMPARE(store.countEntries(book), 0);
-    QVERIFY(store.listEntryTitles(book).empty());
-    QVERIFY(!store.readEntry(book, 0));
+    QVERIFY(entryTitles(store, book).empty());
+    QCOMPARE(store.readEntry(book, key).outcome, EntryOutcome::Unavailable);
     QVERIFY(!store.appendEntry(book, entry("二")));
-    store.deleteEntry(book, 0);
+    QCOMPARE(store.deleteEntry(book, key), EntryOutcome::Unavailable);
     QCOMPARE(treeOf(dir.path()), QStringList());
     QVERIFY(dir.fatal.calls.empty());
 }
@@ -266,8 +226,8 @@ void TestDiaryStore::createBookFilesKeepsExistingEntries() {
     // A second book of the same name, or the registry made anew, must not empty the book.
     QVERIFY(store.createBookFiles(book));
     QCOMPARE(store.countEntries(book), 2);
-    QCOMPARE(store.readEntry(book, 0), std::optional<DiaryEntry>(a));
-    QCOMPARE(store.readEntry(book, 1), std::optional<DiaryEntry>(b));
+    QCOMPARE(entryAt(store, book, 0), std::optional<DiaryEntry>(a));
+    QCOMPARE(entryAt(store, book, 1), std::optional<DiaryEntry>(b));
 }
 
 void TestDiaryStore::createBookFilesMakesFolderAndFile() {
@@ -309,9 +269,10 @@ void TestDiaryStore::unsafeNameIsNeverAPath() {
     QVERIFY(!store.createBookFiles(name));
     QVERIFY(!store.appendEntry(name, entry("一")));
     QCOMPARE(store.countEntries(name), 0);
-    QVERIFY(store.listEntryTitles(name).empty());
-    QVERIFY(!store.readEntry(name, 0));
-    QVERIFY(!store.deleteEntry(name, 0));
+    QVERIFY(entryTitles(store, name).empty());
+    QCOMPARE(store.readEntry(name, RecordKey{1}).outcome, EntryOutcome::Unavailable);
+    QVERIFY(store.deleteEntry(name, RecordKey{1}) != EntryOutcome::Done);
+    QVERIFY(store.replaceEntry(name, RecordKey{1}, entry("二")) != EntryOutcome::Done);
     QCOMPARE(treeOf(outer.path()), QStringList{QStringLiteral("program")});
 }
 
@@ -327,11 +288,11 @@ void TestDiaryStore::foreignFileWithNumericTitleIsFatal() {
     using Calls = std::vector<std::pair<int, Text>>;
     const Calls mismatch{{5, gbk("数据或数组类型不匹配")}};
 
-    store.listEntryTitles(book);
+    entryTitles(store, book);
     QCOMPARE(dir.fatal.calls, mismatch);
 
     dir.fatal.calls.clear();
-    store.readEntry(book, 0);
+    store.readEntry(book, entryKeys(store, book).front());
     QCOMPARE(dir.fatal.calls, mismatch);
 }
 
@@ -345,7 +306,8 @@ void TestDiaryStore::keyedOperationsActOnTheirOwnEntryOnly() {
     QCOMPARE(read.outcome, EntryOutcome::Done);
     QCOMPARE(read.entry, entry("二", "第二篇"));
 
-    QVERIFY(store.deleteEntry(f.book, 1));
+    // As another session of the program would.
+    QCOMPARE(DiaryStore(f.dir.context()).deleteEntry(f.book, f.keys[1]), EntryOutcome::Done);
     QCOMPARE(store.readEntry(f.book, f.keys[1]).outcome, EntryOutcome::Gone);
     QCOMPARE(store.deleteEntry(f.book, f.keys[1]), EntryOutcome::Gone);
     QCOMPARE(store.replaceEntry(f.book, f.keys[1], entry("新")), EntryOutcome::Gone);
@@ -377,14 +339,14 @@ void TestDiaryStore::replaceEntryRewritesItInPlace() {
     stored.title = changed.title.left(20);
     stored.date = changed.date.left(20);
     QCOMPARE(f.store.countEntries(f.book), 3);
-    QCOMPARE(f.store.readEntry(f.book, 1), std::optional<DiaryEntry>(stored));
+    QCOMPARE(entryAt(f.store, f.book, 1), std::optional<DiaryEntry>(stored));
     QCOMPARE(f.store.readEntry(f.book, f.keys[1]).entry, stored);
     QCOMPARE(f.titles(), (std::vector<Text>{gbk("一"), stored.title, gbk("三")}));
     QCOMPARE(f.store.listEntries(f.book)->keys, f.keys);
 
     // An entry replaced by an empty one is emptied, not removed.
     QCOMPARE(f.store.replaceEntry(f.book, f.keys[0], DiaryEntry{}), EntryOutcome::Done);
-    QCOMPARE(f.store.readEntry(f.book, 0), std::optional<DiaryEntry>(DiaryEntry{}));
+    QCOMPARE(entryAt(f.store, f.book, 0), std::optional<DiaryEntry>(DiaryEntry{}));
     QCOMPARE(f.store.countEntries(f.book), 3);
 }
 

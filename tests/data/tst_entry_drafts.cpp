@@ -22,6 +22,8 @@ class TestEntryDrafts : public QObject {
     void notADraftsFile();
     void eachBookItsOwn();
     void openedFromComesBack();
+    void draftsOfOtherVersions_data();
+    void draftsOfOtherVersions();
 };
 
 void TestEntryDrafts::roundTrip_data() {
@@ -58,6 +60,10 @@ void TestEntryDrafts::notADraftsFile_data() {
     QTest::newRow("an entry without its key line") << head + parts;
     QTest::newRow("a key that is not a number") << head + parts + "2\nx1\n";
     QTest::newRow("a key of 0") << head + parts + "1\n0\n";
+    const QByteArray second = "Wendlow drafts 2\n";
+    QTest::newRow("fields not counted") << second + "1\nx\n";
+    QTest::newRow("too many fields") << second + "4\n9999\n";
+    QTest::newRow("field names cut short") << second + "1\n2\n" + "4\nab";
 }
 
 // Unreadable is no draft at all: nothing is put into the editor from it.
@@ -102,6 +108,48 @@ void TestEntryDrafts::openedFromComesBack() {
     const EntryDrafts again(dir.context());
     QCOMPARE(again.find(gbk("甲本")), std::optional(EntryDrafts::Draft{entry, RecordKey{7}}));
     QCOMPARE(again.find(gbk("乙本")), std::optional(EntryDrafts::Draft{entry, std::nullopt}));
+}
+
+// Each text as a draft file writes it.
+QByteArray texts(std::initializer_list<Text> parts) {
+    QByteArray out;
+    for (const Text& part : parts) {
+        out += Text::number(part.size()) + '\n' + part + '\n';
+    }
+    return out;
+}
+
+void TestEntryDrafts::draftsOfOtherVersions_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<DiaryEntry>("entry");
+    const Text book = gbk("开心假期");
+    const DiaryEntry whole{gbk("标题"), gbk("日期"), gbk("心情"), gbk("天气"), gbk("内容")};
+    // As the first version wrote it: the five texts in their order, no names.
+    QTest::newRow("the first kind")
+        << QByteArray("Wendlow drafts 1\n") + texts({book, whole.title, whole.date, whole.mood,
+                                                     whole.weather, whole.content, Text("7")})
+        << whole;
+    // A later version with a field this one lacks, and fields in another order: the known ones
+    // are taken by name, the unknown one is passed over, the missing ones read empty.
+    QTest::newRow("fields of another version")
+        << QByteArray("Wendlow drafts 2\n") +
+               texts({Text("4"), gbk("内容"), gbk("照片"), gbk("标题"), gbk("天气"), book,
+                      whole.content, Text("\x89PNG"), whole.title, whole.weather, Text()})
+        << DiaryEntry{whole.title, Text(), Text(), whole.weather, whole.content};
+}
+
+void TestEntryDrafts::draftsOfOtherVersions() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(DiaryEntry, entry);
+    ProgramDir dir;
+    QVERIFY(QDir().mkpath(dir.path(QStringLiteral("DATEINI"))));
+    EntryDrafts drafts(dir.context());
+    QVERIFY(writeFile(drafts.filePath(), bytes));
+    QCOMPARE(drafts.draftFor(gbk("开心假期")), std::optional(entry));
+    // Written again, in this version's kind, it reads the same.
+    QVERIFY(drafts.keep(gbk("别的"), entry));
+    QCOMPARE(EntryDrafts(dir.context()).draftFor(gbk("开心假期")), std::optional(entry));
+    QVERIFY(readFile(drafts.filePath()).startsWith("Wendlow drafts 2\n"));
 }
 
 QTEST_GUILESS_MAIN(TestEntryDrafts)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application.h"
+#include "book_contents.h"
 #include "book_registry.h"
 #include "counting_sink.h"
 #include "diary_store.h"
@@ -11,6 +12,7 @@
 #include "toolkit_seams.h"
 
 #include "past_entries_model.h"
+#include "past_entries_window.h"
 
 #include <QListView>
 
@@ -96,7 +98,8 @@ class ProgramFixture {
     // The titles a book holds, read from its file.
     QStringList storedTitles(const Text& book) {
         QStringList result;
-        for (const Text& title : DiaryStore(context()).listEntryTitles(book)) {
+        DiaryStore store(context());
+        for (const Text& title : entryTitles(store, book)) {
             result << toUnicode(title);
         }
         return result;
@@ -117,7 +120,14 @@ class ProgramFixture {
     Application& app() { return *app_; }
     ProgramState& state() { return app_->state(); }
     MainWindow& main() { return *app_->mainWindow(); }
-    PastEntriesWindow* pastEntries() { return app_->pastEntriesWindow(); }
+    BookSession& book() { return app_->book(); }
+    PastEntriesWindow* pastEntries() {
+        return qobject_cast<PastEntriesWindow*>(app_->window(WindowKind::PastEntries));
+    }
+    // Opens a window as the program does, modal unless said otherwise.
+    void open(WindowKind kind, WindowMode mode = WindowMode::Modal) {
+        app_->openWindow(kind, mode);
+    }
     QString path(const QString& relative = {}) const {
         return relative.isEmpty() ? dir_ : dir_ + QLatin1Char('/') + relative;
     }

@@ -85,10 +85,10 @@ void TestBookInfo::showsTheCurrentBook() {
     QVERIFY(f.start({.welcomeHidden = true}));
     const BookRecord locked{gbk("秘密"), gbk("小明"), gbk("第一行\r\n第二行"), 0, gbk("abc")};
     QCOMPARE(BookRegistry(f.context()).appendBook(locked), RegistryResult::Ok);
-    f.state().bookIndex = position;
+    f.book().open(position);
 
     const ModalVisit visit = visitModal(
-        kBookInfo, [&] { f.app().loadBookInfo(); },
+        kBookInfo, [&] { f.app().openWindow(WindowKind::BookInfo, WindowMode::Modal); },
         [&](QWidget* window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("修改信息"));
             const Boxes boxes(window);
@@ -124,7 +124,7 @@ void TestBookInfo::savesDays() {
     QVERIFY(f.start({.welcomeHidden = true}));
     QString captionInside;
     const ModalVisit visit = visitModal(
-        kBookInfo, [&] { f.app().loadBookInfo(); },
+        kBookInfo, [&] { f.app().openWindow(WindowKind::BookInfo, WindowMode::Modal); },
         [&](QWidget* window) {
             const Boxes boxes(window);
             retype(boxes.days, typed);
@@ -140,18 +140,18 @@ void TestBookInfo::savesDays() {
     expected.days = stored;
     QCOMPARE(BookRegistry(f.context()).readBook(0), std::optional<BookRecord>(expected));
     QCOMPARE(captionInside, QStringLiteral("WendlowV1.0  小小主人 的 开心假期") + captionEnd);
-    QCOMPARE(f.state().holidayDays, qMax(stored, 1));
+    QCOMPARE(f.state().holidayDays(), qMax(stored, 1));
 }
 
 void TestBookInfo::renameTakesTheFolderAlong() {
     ProgramFixture f;
     QVERIFY(f.start({.welcomeHidden = true, .entries = {"一", "二", "三"}}));
-    PastEntriesWindow* past = f.app().pastEntriesWindow();
+    PastEntriesWindow* past = f.pastEntries();
     QVERIFY(past && past->isVisible());
     QCOMPARE(listedTitles(past), stringList({"一", "二", "三"}));
 
     const ModalVisit visit = visitModal(
-        kBookInfo, [&] { f.app().loadBookInfo(); },
+        kBookInfo, [&] { f.app().openWindow(WindowKind::BookInfo, WindowMode::Modal); },
         [&](QWidget* window) {
             const Boxes boxes(window);
             retype(boxes.name, QStringLiteral("暑假"));
@@ -163,7 +163,7 @@ void TestBookInfo::renameTakesTheFolderAlong() {
     QVERIFY(folderExists(f, "暑假"));
     QVERIFY(!folderExists(f, "开心假期"));
     QCOMPARE(f.storedTitles(gbk("暑假")), stringList({"一", "二", "三"}));
-    QCOMPARE(f.state().bookName, gbk("暑假"));
+    QCOMPARE(f.state().bookName(), gbk("暑假"));
     QCOMPARE(past->listedBook(), gbk("暑假"));
     QCOMPARE(listedTitles(past), stringList({"一", "二", "三"}));
     QCOMPARE(f.main().windowTitle(), QStringLiteral("WendlowV1.0  小小主人 的 暑假  7天假期"));
@@ -225,7 +225,7 @@ void TestBookInfo::refused() {
     f.clock.set(QDateTime(QDate(2010, 2, 15), QTime(20, 30)));
 
     const ModalVisit visit = visitModal(
-        kBookInfo, [&] { f.app().loadBookInfo(); },
+        kBookInfo, [&] { f.app().openWindow(WindowKind::BookInfo, WindowMode::Modal); },
         [&](QWidget* window) {
             const Boxes boxes(window);
             retype(boxes.name, name);
@@ -248,7 +248,7 @@ void TestBookInfo::refused() {
     } else if (message.isEmpty()) {
         QVERIFY(!QFileInfo::exists(f.path(name)));
     }
-    QCOMPARE(f.state().bookName, defaultBook().name);
+    QCOMPARE(f.state().bookName(), defaultBook().name);
     QCOMPARE(main.windowTitle(), QStringLiteral("WendlowV1.0  小小主人 的 开心假期  7天假期"));
     QCOMPARE(main.dateEdit()->text(), QStringLiteral("2010年2月15日20时30分"));
     QCOMPARE(main.moodCombo()->currentText(), QStringLiteral("开心"));
@@ -284,7 +284,7 @@ void TestBookInfo::namesAnotherBookHasOrTooLong() {
                      .books = {{gbk("暑假"), gbk("小明"), Text(), 3, gbk("锁")}}}));
     const QStringList tree = treeOf(f.path());
     const ModalVisit visit = visitModal(
-        kBookInfo, [&] { f.app().loadBookInfo(); },
+        kBookInfo, [&] { f.app().openWindow(WindowKind::BookInfo, WindowMode::Modal); },
         [&](QWidget* window) {
             const Boxes boxes(window);
             // The boxes cut a text to their limit when they lose the focus.
@@ -321,7 +321,7 @@ void TestBookInfo::creditLabels() {
     ProgramFixture f;
     QVERIFY(f.start({.welcomeHidden = true}));
     const ModalVisit visit = visitModal(
-        kBookInfo, [&] { f.app().loadBookInfo(); },
+        kBookInfo, [&] { f.app().openWindow(WindowKind::BookInfo, WindowMode::Modal); },
         [&](QWidget* window) {
             auto* credit = window->findChild<QLabel*>(label);
             QVERIFY(credit);

@@ -168,8 +168,7 @@ void TestBookPrinting::savesTheCurrentBookAsPdf() {
     const BookRecord second{gbk("第二本"), gbk("大大主人"), gbk("另一本"), 12, {}};
     QVERIFY(BookRegistry(f.context()).appendBook(second) == RegistryResult::Ok);
     QVERIFY(f.fillBook(second.name, {"一月", "二月", "三月"}));
-    f.state().bookIndex = 1;
-    f.app().prepareMainWindow();
+    f.app().openBook(1);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(u"第二本.pdf"_s);

@@ -198,7 +198,7 @@ void TestEditorControls::typedTextIsNotCompleted() {
         QCOMPARE(held, typed);
         // Saved as typed.
         p.press("保存文件");
-        const std::optional<DiaryEntry> saved = p.store().readEntry(kBook, 0);
+        const std::optional<DiaryEntry> saved = entryAt(p.store(), kBook, 0);
         QVERIFY(saved);
         QCOMPARE(toUnicode(box == QStringLiteral("组合Text_心情") ? saved->mood : saved->weather),
                  typed);
@@ -208,9 +208,9 @@ void TestEditorControls::typedTextIsNotCompleted() {
         window,
         [&] {
             if (window == QStringLiteral("窗口_新日记本")) {
-                p.fx.app().loadNewBook();
+                p.fx.app().openWindow(WindowKind::NewBook, WindowMode::Modal);
             } else {
-                p.fx.app().loadSendMail();
+                p.fx.app().openWindow(WindowKind::SendMail, WindowMode::Modal);
             }
         },
         typeInto);
@@ -261,7 +261,7 @@ void TestEditorControls::boxesTakeOnlyWhatIsStored() {
 
     const DiaryEntry onScreen = p.main().entry();
     p.press("保存文件");
-    const std::optional<DiaryEntry> saved = p.store().readEntry(kBook, 0);
+    const std::optional<DiaryEntry> saved = entryAt(p.store(), kBook, 0);
     QVERIFY(saved);
     QCOMPARE(*saved, onScreen);
 }
@@ -461,7 +461,7 @@ void TestEditorControls::keysOfTheToolbar() {
     QCOMPARE(p.fx.boxes.shown, std::vector<Text>{message});
     QCOMPARE(p.store().countEntries(kBook), key == Qt::Key_S ? 1 : 0);
     if (key == Qt::Key_S) {
-        QCOMPARE(p.store().readEntry(kBook, 0)->content, gbk("今天很好"));
+        QCOMPARE(entryAt(p.store(), kBook, 0)->content, gbk("今天很好"));
     }
 }
 

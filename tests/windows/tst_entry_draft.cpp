@@ -154,18 +154,15 @@ void TestEntryDraft::eachBookGetsItsOwnBack() {
     // Opened while the editor holds typed text: that text stays, the draft waits.
     typeEntry(f, QStringLiteral("正在写"), QStringLiteral("别的"));
     const DiaryEntry typing = f.main().entry();
-    f.state().bookIndex = 1;
-    f.app().prepareMainWindow();
+    f.app().openBook(1);
     QCOMPARE(f.main().entry().title, typing.title);
     QCOMPARE(f.main().entry().content, typing.content);
 
     // Saved, the editor is empty; opened again, the draft comes back.
     press(f, "保存文件");
-    f.state().bookIndex = 0;
-    f.app().prepareMainWindow();
+    f.app().openBook(0);
     QCOMPARE(f.main().entry().content, Text());
-    f.state().bookIndex = 1;
-    f.app().prepareMainWindow();
+    f.app().openBook(1);
     QCOMPARE(f.main().entry(), secret);
     QVERIFY(note(f) && note(f)->isVisible());
 }
@@ -181,7 +178,7 @@ void TestEntryDraft::aRenamedBookKeepsItsDraft() {
         BookRecord renamed = *BookRegistry(f.context()).readBook(0);
         renamed.name = gbk("新名字");
         QCOMPARE(BookShelf(f.context()).updateBook(0, kBook, renamed), BookShelf::Outcome::Done);
-        f.app().loadCurrentBook();
+        f.book().reload();
         // Written after the rename: under the new name.
         typeText(f.main().contentEdit(), QStringLiteral("，接着写"));
         typed = f.main().entry();
@@ -190,7 +187,7 @@ void TestEntryDraft::aRenamedBookKeepsItsDraft() {
     }
     ProgramFixture f(dir.path());
     QVERIFY(f.start({.welcomeHidden = true}));
-    QCOMPARE(f.state().bookName, gbk("新名字"));
+    QCOMPARE(f.state().bookName(), gbk("新名字"));
     QCOMPARE(f.main().entry(), typed);
 }
 

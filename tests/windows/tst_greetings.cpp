@@ -16,13 +16,17 @@ namespace {
 
 const char* const kTail = "。今天我们又将记录你的心情！想查看以前的日记双击左边的日记就可以了！";
 
-ProgramState stateOf(const char* owner, const char* book, const char* count) {
-    ProgramState state;
-    state.ownerName = gbk(owner);
-    state.bookName = gbk(book);
-    state.entryCountText = gbk(count);
-    state.greetingTail = gbk(kTail);
-    return state;
+Greeted greetedOf(const char* owner, const char* book, const char* count) {
+    return {gbk(owner), gbk(book), gbk(count)};
+}
+
+// Gives the current book a new owner, as the book information window does.
+bool renameOwner(ProgramFixture& fx, const Text& owner) {
+    BookRecord book = fx.book().record();
+    book.owner = owner;
+    return BookRegistry(fx.context()).updateBook(fx.book().position(), book) ==
+               RegistryResult::Ok &&
+           fx.book().reload();
 }
 
 QLabel* mainLabel(ProgramFixture& fx) {
@@ -30,7 +34,7 @@ QLabel* mainLabel(ProgramFixture& fx) {
 }
 
 QLabel* pastLabel(ProgramFixture& fx) {
-    return fx.app().pastEntriesWindow()->findChild<QLabel*>(QStringLiteral("标签1"));
+    return fx.pastEntries()->findChild<QLabel*>(QStringLiteral("标签1"));
 }
 
 } // namespace
@@ -96,9 +100,9 @@ void TestGreetings::greetingTexts() {
     QFETCH(QString, owner);
     QFETCH(Text, mainText);
     QFETCH(Text, pastText);
-    const ProgramState state = stateOf(owner.toUtf8().constData(), "开心假期", "3");
-    QCOMPARE(mainGreetingText(gbk("上午好啊，"), state), mainText);
-    QCOMPARE(pastEntriesGreetingText(gbk("上午好啊，"), state), pastText);
+    const Greeted greeted = greetedOf(owner.toUtf8().constData(), "开心假期", "3");
+    QCOMPARE(mainGreetingText(gbk("上午好啊，"), greeted.owner, gbk(kTail)), mainText);
+    QCOMPARE(pastEntriesGreetingText(gbk("上午好啊，"), greeted), pastText);
 }
 
 void TestGreetings::pastEntriesTextBytes() {
@@ -112,7 +116,7 @@ void TestGreetings::pastEntriesTextBytes() {
                                               "c6aac8d5bcc7c0b2a3a1");       // 篇日记啦！
     const std::optional<Text> word = greetingWord(15);
     QVERIFY(word);
-    QCOMPARE(pastEntriesGreetingText(*word, stateOf("小小主人", "开心假期", "3")), expected);
+    QCOMPARE(pastEntriesGreetingText(*word, greetedOf("小小主人", "开心假期", "3")), expected);
 }
 
 void TestGreetings::windowsGreetAtStart_data() {
@@ -149,7 +153,7 @@ void TestGreetings::sixOClockKeepsTheDesignTextsUntilSeven() {
 
     // A tick of each timer at 6 o'clock writes nothing.
     auto* mainTimer = fx.main().findChild<QTimer*>(QStringLiteral("时钟1"));
-    auto* pastTimer = fx.app().pastEntriesWindow()->findChild<QTimer*>(QStringLiteral("时钟1"));
+    auto* pastTimer = fx.pastEntries()->findChild<QTimer*>(QStringLiteral("时钟1"));
     QVERIFY(mainTimer && pastTimer);
     QVERIFY(mainTimer->isActive() && pastTimer->isActive());
     QSignalSpy mainTicks(mainTimer, &QTimer::timeout);
@@ -167,7 +171,7 @@ void TestGreetings::sixOClockKeepsTheDesignTextsUntilSeven() {
         QStringLiteral("上午好啊，小小主人！你在<《开心假期》日记本中写了0篇日记啦！"), 10000);
 
     // The timers read the program state on every tick.
-    fx.state().ownerName = gbk("小明");
+    QVERIFY(renameOwner(fx, gbk("小明")));
     QTRY_COMPARE_WITH_TIMEOUT(mainLabel(fx)->text(),
                               QStringLiteral("上午好啊，小明") + QString::fromUtf8(kTail), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(
@@ -205,13 +209,10 @@ void TestGreetings::pastEntriesCountStaysVisible() {
 
     ProgramFixture fx;
     QVERIFY(fx.start({.welcomeHidden = true, .now = QDateTime(QDate(2010, 7, 20), QTime(15, 0))}));
-    fx.state().ownerName = fromUnicode(owner);
-    fx.state().bookName = fromUnicode(book);
-    fx.state().entryCountText = fromUnicode(count);
-    fx.pastEntries()->pastEntriesGreeting();
-
     auto* label = qobject_cast<GreetingLabel*>(pastLabel(fx));
     QVERIFY(label);
+    label->showGreeting(gbk("下午好啊，"),
+                        {fromUnicode(owner), fromUnicode(book), fromUnicode(count)});
     const QString whole = QStringLiteral("下午好啊，") + owner + QStringLiteral("！你在<《") +
                           book + QStringLiteral("》日记本中写了") + count +
                           QStringLiteral("篇日记啦！");

@@ -50,7 +50,7 @@ struct Program {
         QVERIFY2(button, caption);
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    PastEntriesWindow* past() { return fx.app().pastEntriesWindow(); }
+    PastEntriesWindow* past() { return fx.pastEntries(); }
     QStringList listed() { return listedTitles(past()); }
     DiaryStore store() { return DiaryStore(fx.context()); }
 
@@ -228,7 +228,7 @@ void TestMainWindow::saveAppendsTheEntryAndRefreshesTheList() {
     QCOMPARE(p.fx.boxes.shown, std::vector<Text>{gbk("恭喜你！写完了一篇日记！")});
     QCOMPARE(p.fx.boxes.buttonsShown[0], MessageBoxes::Ok);
     QCOMPARE(p.store().countEntries(kBook), 3);
-    const std::optional<DiaryEntry> saved = p.store().readEntry(kBook, 2);
+    const std::optional<DiaryEntry> saved = entryAt(p.store(), kBook, 2);
     QVERIFY(saved);
     compareEntries(*saved, expected);
     if (QTest::currentTestFailed()) {
@@ -237,7 +237,7 @@ void TestMainWindow::saveAppendsTheEntryAndRefreshesTheList() {
 
     QCOMPARE(p.listed(), QStringList({QStringLiteral("第一天"), QStringLiteral("第二天"),
                                       QStringLiteral("去公园")}));
-    QCOMPARE(p.fx.state().entryCountText, Text("3"));
+    QCOMPARE(p.fx.state().entryCountText(), Text("3"));
     QCOMPARE(p.past()->findChild<QLabel*>(QStringLiteral("标签1"))->text(),
              QStringLiteral("下午好啊，小小主人！你在<《开心假期》日记本中写了3篇日记啦！"));
 
@@ -258,10 +258,10 @@ void TestMainWindow::saveWithAnEmptyTitle() {
 
     QCOMPARE(p.fx.boxes.shown, std::vector<Text>{gbk("恭喜你！写完了一篇日记！")});
     QCOMPARE(p.store().countEntries(kBook), 1);
-    compareEntries(*p.store().readEntry(kBook, 0),
+    compareEntries(*entryAt(p.store(), kBook, 0),
                    {Text(), formatDateTime(kStart), gbk("开心"), gbk("随人而异"), gbk("没有标题")});
     QCOMPARE(p.listed(), QStringList({QString()}));
-    QCOMPARE(p.fx.state().entryCountText, Text("1"));
+    QCOMPARE(p.fx.state().entryCountText(), Text("1"));
 }
 
 void TestMainWindow::failedSaveKeepsTheEditor_data() {
@@ -297,7 +297,7 @@ void TestMainWindow::failedSaveKeepsTheEditor() {
     QCOMPARE(p.fx.boxes.shown, std::vector<Text>{gbk("对不起！日记无法写入数据库！")});
     compareEntries(p.main().entry(), onScreen);
     // Nothing was counted or listed anew, and no part of the entry reached the book.
-    QCOMPARE(p.fx.state().entryCountText, Text("1"));
+    QCOMPARE(p.fx.state().entryCountText(), Text("1"));
     QCOMPARE(p.listed(), QStringList({QStringLiteral("第一天")}));
     if (cause == QLatin1String("folder gone")) {
         QVERIFY(!QFileInfo::exists(p.fx.path(QStringLiteral("开心假期"))));
@@ -310,9 +310,9 @@ void TestMainWindow::failedSaveKeepsTheEditor() {
     p.fx.boxes.shown.clear();
     p.press("保存文件");
     QCOMPARE(p.fx.boxes.shown, std::vector<Text>{gbk("恭喜你！写完了一篇日记！")});
-    const std::vector<Text> titles = p.store().listEntryTitles(kBook);
+    const std::vector<Text> titles = entryTitles(p.store(), kBook);
     QVERIFY(!titles.empty());
-    compareEntries(*p.store().readEntry(kBook, int(titles.size()) - 1), onScreen);
+    compareEntries(*entryAt(p.store(), kBook, int(titles.size()) - 1), onScreen);
     QCOMPARE(p.title()->text(), QString());
     QVERIFY(p.fx.fatal.calls.empty());
 }
@@ -322,7 +322,7 @@ void TestMainWindow::saveWithThePastEntriesWindowClosedRecounts() {
     QVERIFY(p.started);
     p.past()->close();
     QTRY_VERIFY(!p.past());
-    QCOMPARE(p.fx.state().entryCountText, Text("0"));
+    QCOMPARE(p.fx.state().entryCountText(), Text("0"));
     // Entries the window never saw: the count must come from the book, not from adding one.
     QVERIFY(p.store().appendEntry(kBook, entry("第一天")));
     QVERIFY(p.store().appendEntry(kBook, entry("第二天")));
@@ -330,7 +330,7 @@ void TestMainWindow::saveWithThePastEntriesWindowClosedRecounts() {
     p.press("保存文件");
 
     QCOMPARE(p.fx.boxes.shown, std::vector<Text>{gbk("恭喜你！写完了一篇日记！")});
-    QCOMPARE(p.fx.state().entryCountText, Text("3"));
+    QCOMPARE(p.fx.state().entryCountText(), Text("3"));
     QVERIFY(!p.past());
     QCOMPARE(p.store().countEntries(kBook), 3);
 }
@@ -399,11 +399,13 @@ void TestMainWindow::newEntryAsks() {
         QCOMPARE(p.content()->toPlainText(), QString());
         QCOMPARE(p.weather()->currentText(), QStringLiteral("晴朗"));
         QCOMPARE(p.store().countEntries(kBook), 1);
-        compareEntries(*p.store().readEntry(kBook, 0), onScreen);
+        compareEntries(*entryAt(p.store(), kBook, 0), onScreen);
     }
-    // This button leaves the past-entries window and the count alone.
-    QCOMPARE(p.listed(), listedBefore);
-    QCOMPARE(p.fx.state().entryCountText, Text("0"));
+    // The past-entries window and the count follow the book: an entry saved here is listed.
+    const bool saved = outcome == gbk("保存成功！");
+    QCOMPARE(p.listed(),
+             saved ? listedBefore + QStringList{QStringLiteral("半篇日记")} : listedBefore);
+    QCOMPARE(p.fx.state().entryCountText(), Text(saved ? "1" : "0"));
 }
 
 void TestMainWindow::dateStampsAppendAtTheEnd() {
@@ -574,11 +576,15 @@ void TestMainWindow::pastEntriesButtonLoadsModallyWhenClosed() {
     Application* app = &p.fx.app();
     whenReady(
         [app] {
-            return app->pastEntriesWindow() && app->pastEntriesWindow()->isVisible() &&
-                   QApplication::activeModalWidget() == app->pastEntriesWindow();
+            return qobject_cast<PastEntriesWindow*>(app->window(WindowKind::PastEntries)) &&
+                   qobject_cast<PastEntriesWindow*>(app->window(WindowKind::PastEntries))
+                       ->isVisible() &&
+                   QApplication::activeModalWidget() ==
+                       qobject_cast<PastEntriesWindow*>(app->window(WindowKind::PastEntries));
         },
         [app, seen] {
-            PastEntriesWindow* w = app->pastEntriesWindow();
+            PastEntriesWindow* w =
+                qobject_cast<PastEntriesWindow*>(app->window(WindowKind::PastEntries));
             seen->modal = w->isModal();
             seen->lines = listedTitles(w);
             seen->pos = w->pos();

@@ -67,7 +67,7 @@ struct CreatePress {
 CreatePress createBook(ProgramFixture& f, const QString& name, const QString& owner) {
     CreatePress press;
     const ModalVisit visit = visitModal(
-        kNewBook, [&] { f.app().loadNewBook(); },
+        kNewBook, [&] { f.app().openWindow(WindowKind::NewBook, WindowMode::Modal); },
         [&](QWidget* window) {
             const Form form(window);
             retype(form.name, name);
@@ -140,7 +140,7 @@ void TestNewBook::ownerList() {
     QVERIFY(f.start(
         {.welcomeHidden = true, .books = {ownedBy("小红")}, .rememberedOwner = remembered}));
     const ModalVisit visit = visitModal(
-        kNewBook, [&] { f.app().loadNewBook(); },
+        kNewBook, [&] { f.app().openWindow(WindowKind::NewBook, WindowMode::Modal); },
         [&](QWidget* window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("创建一本新的日记本"));
             const Form form(window);
@@ -182,7 +182,7 @@ void TestNewBook::byteLimits() {
     ProgramFixture f;
     QVERIFY(f.start({.welcomeHidden = true}));
     const ModalVisit visit = visitModal(
-        kNewBook, [&] { f.app().loadNewBook(); },
+        kNewBook, [&] { f.app().openWindow(WindowKind::NewBook, WindowMode::Modal); },
         [&](QWidget* window) {
             const Form form(window);
             QLineEdit* edit = form.name;
@@ -199,7 +199,7 @@ void TestNewBook::rememberNameBox() {
     ProgramFixture f;
     QVERIFY(f.start({.welcomeHidden = true}));
     const ModalVisit visit = visitModal(
-        kNewBook, [&] { f.app().loadNewBook(); },
+        kNewBook, [&] { f.app().openWindow(WindowKind::NewBook, WindowMode::Modal); },
         [&](QWidget* window) {
             const Form form(window);
             QVERIFY(form.remember->isChecked());
@@ -248,7 +248,7 @@ void TestNewBook::creates() {
     const QString captionBefore = f.main().windowTitle();
     bool closed = false;
     const ModalVisit visit = visitModal(
-        kNewBook, [&] { f.app().loadNewBook(); },
+        kNewBook, [&] { f.app().openWindow(WindowKind::NewBook, WindowMode::Modal); },
         [&](QWidget* window) {
             const Form form(window);
             typeText(form.name, QStringLiteral("寒假"));
@@ -271,11 +271,12 @@ void TestNewBook::creates() {
     QCOMPARE(DiaryStore(f.context()).countEntries(gbk("寒假")), 0);
 
     QCOMPARE(f.state().bookCreated, 1);
-    QCOMPARE(f.state().bookIndex, 1);
-    QCOMPARE(f.state().bookName, gbk("寒假"));
-    QCOMPARE(f.state().ownerName, gbk("小明"));
-    QCOMPARE(f.state().holidayDays, stored.days);
-    QCOMPARE(f.state().bookPassword, stored.password);
+    QCOMPARE(f.state().bookIndex(), 1);
+    QCOMPARE(f.state().bookName(), gbk("寒假"));
+    QCOMPARE(f.state().ownerName(), gbk("小明"));
+    // A book of 0 days shows as one of 1, as the main window's caption says it.
+    QCOMPARE(f.state().holidayDays(), stored.days == 0 ? 1 : stored.days);
+    QCOMPARE(f.state().bookPassword(), stored.password);
     // The caption waits for the next set-up of the main window.
     QCOMPARE(f.main().windowTitle(), captionBefore);
     // Closing after a creation remembers nothing.
@@ -292,7 +293,7 @@ void TestNewBook::afterCreationNameIsKept() {
     QCOMPARE(f.storedSetting("Date.ini", "Name"), gbk("小东"));
 
     const ModalVisit second = visitModal(
-        kNewBook, [&] { f.app().loadNewBook(); },
+        kNewBook, [&] { f.app().openWindow(WindowKind::NewBook, WindowMode::Modal); },
         [&](QWidget* window) {
             const Form form(window);
             QCOMPARE(form.ownerItems(), stringList({"小小主人", "小明", "小东"}));
@@ -339,7 +340,7 @@ void TestNewBook::refused() {
     QCOMPARE(BookRegistry(f.context()).countBooks(), 1);
     QCOMPARE(programDirEntries(f), before);
     QCOMPARE(f.state().bookCreated, 0);
-    QCOMPARE(f.state().bookIndex, 0);
+    QCOMPARE(f.state().bookIndex(), 0);
 }
 
 void TestNewBook::inUseIsRefused_data() {
@@ -390,7 +391,7 @@ void TestNewBook::inUseIsRefused() {
     QCOMPARE(f.boxes.shown, std::vector<Text>{message});
     QCOMPARE(BookRegistry(f.context()).listBookNames(), namesBefore);
     QCOMPARE(booksAndRegistry(f), treeBefore);
-    QCOMPARE(f.state().bookIndex, 0);
+    QCOMPARE(f.state().bookIndex(), 0);
     QCOMPARE(f.state().bookCreated, 0);
 }
 
@@ -408,7 +409,7 @@ void TestNewBook::leftoverOfAnInterruptedCreationIsTaken() {
     QCOMPARE(f.boxes.shown, std::vector<Text>{kCreated});
     QCOMPARE(BookRegistry(f.context()).listBookNames(),
              (std::vector<Text>{defaultBook().name, book}));
-    QCOMPARE(f.state().bookName, book);
+    QCOMPARE(f.state().bookName(), book);
     QVERIFY(DiaryStore(f.context()).appendEntry(book, entryTitled("第一篇")));
 }
 
@@ -434,7 +435,7 @@ void TestNewBook::longNamesAreRefused() {
     QVERIFY(f.start({.welcomeHidden = true}));
     const QStringList treeBefore = booksAndRegistry(f);
     const ModalVisit visit = visitModal(
-        kNewBook, [&] { f.app().loadNewBook(); },
+        kNewBook, [&] { f.app().openWindow(WindowKind::NewBook, WindowMode::Modal); },
         [&](QWidget* window) {
             const Form form(window);
             // The boxes cut a text to their limit when they lose the focus; an assistive tool
@@ -470,7 +471,7 @@ void TestNewBook::closingRemembersOwner() {
     QVERIFY(f.start({.welcomeHidden = true, .rememberedOwner = gbk("小东")}));
     bool closed = false;
     const ModalVisit visit = visitModal(
-        kNewBook, [&] { f.app().loadNewBook(); },
+        kNewBook, [&] { f.app().openWindow(WindowKind::NewBook, WindowMode::Modal); },
         [&](QWidget* window) {
             const Form form(window);
             retype(form.owner->lineEdit(), owner);
@@ -498,7 +499,7 @@ void TestNewBook::closingRemembersOwner() {
 
     // The next opening offers the remembered name, or nothing new for an empty one.
     const ModalVisit again = visitModal(
-        kNewBook, [&] { f.app().loadNewBook(); },
+        kNewBook, [&] { f.app().openWindow(WindowKind::NewBook, WindowMode::Modal); },
         [&](QWidget* window) {
             const Form form(window);
             QStringList expected = stringList({"小小主人"});
@@ -515,7 +516,7 @@ void TestNewBook::clearButton() {
     QVERIFY(f.start(
         {.welcomeHidden = true, .books = {ownedBy("小红")}, .rememberedOwner = gbk("小明")}));
     const ModalVisit visit = visitModal(
-        kNewBook, [&] { f.app().loadNewBook(); },
+        kNewBook, [&] { f.app().openWindow(WindowKind::NewBook, WindowMode::Modal); },
         [&](QWidget* window) {
             const Form form(window);
             typeText(form.name, QStringLiteral("寒假"));
@@ -560,17 +561,17 @@ void TestNewBook::pastEntriesFollowTheNewBook() {
     ProgramFixture f;
     QVERIFY(f.start({.welcomeHidden = true}));
     QVERIFY(f.fillBook(defaultBook().name, {"一", "二"}));
-    f.app().refreshPastEntries();
-    PastEntriesWindow* past = f.app().pastEntriesWindow();
+    f.pastEntries()->refreshPastEntries();
+    PastEntriesWindow* past = f.pastEntries();
     QVERIFY(past && past->isVisible());
     QCOMPARE(past->model()->rowCount(), 2);
 
     QVERIFY(createBook(f, QStringLiteral("寒假"), QStringLiteral("小明")).closed);
-    QCOMPARE(f.state().bookName, gbk("寒假"));
-    QCOMPARE(f.app().pastEntriesWindow(), past);
+    QCOMPARE(f.state().bookName(), gbk("寒假"));
+    QCOMPARE(f.pastEntries(), past);
     QCOMPARE(past->listedBook(), gbk("寒假"));
     QCOMPARE(past->model()->rowCount(), 0);
-    QCOMPARE(f.state().entryCountText, Text("0"));
+    QCOMPARE(f.state().entryCountText(), Text("0"));
 }
 
 QTEST_MAIN(TestNewBook)

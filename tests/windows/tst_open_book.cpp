@@ -104,7 +104,7 @@ void TestOpenBook::choosesByPosition() {
     f.main().moodCombo()->setEditText(QStringLiteral("兴奋"));
 
     const ModalVisit visit = visitModal(
-        kOpenBook, [&] { f.app().loadOpenBook(); },
+        kOpenBook, [&] { f.app().openWindow(WindowKind::OpenBook, WindowMode::Modal); },
         [&](QWidget* window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("选择一本日记本翻翻看"));
             QCOMPARE(items(books(window)), names);
@@ -119,10 +119,10 @@ void TestOpenBook::choosesByPosition() {
     QVERIFY(visit.shown);
     QVERIFY(visit.modal);
     QCOMPARE(f.boxes.shown, std::vector<Text>{kOpened});
-    QCOMPARE(f.state().bookIndex, row);
+    QCOMPARE(f.state().bookIndex(), row);
     QVERIFY(!visibleWindow(kOpenBook));
     QCOMPARE(f.main().windowTitle(), title);
-    QCOMPARE(f.state().bookName, fromUnicode(names[row]));
+    QCOMPARE(f.state().bookName(), fromUnicode(names[row]));
     // The entry being written stays; its mood is reset.
     QCOMPARE(f.main().titleEdit()->text(), QStringLiteral("正在写"));
     QCOMPARE(f.main().contentEdit()->toPlainText(), QStringLiteral("没写完"));
@@ -157,7 +157,7 @@ void TestOpenBook::lockedBook() {
 
     bool stayedOpen = false;
     const ModalVisit visit = visitModal(
-        kOpenBook, [&] { f.app().loadOpenBook(); },
+        kOpenBook, [&] { f.app().openWindow(WindowKind::OpenBook, WindowMode::Modal); },
         [&](QWidget* window) {
             choose(window, 1);
             QLineEdit* password = passwordBox(window);
@@ -179,7 +179,7 @@ void TestOpenBook::lockedBook() {
         });
     QVERIFY(visit.shown);
     QCOMPARE(stayedOpen, !opens);
-    QCOMPARE(f.state().bookIndex, opens ? 1 : 0);
+    QCOMPARE(f.state().bookIndex(), opens ? 1 : 0);
     QCOMPARE(f.main().windowTitle(), opens ? caption("小明", "秘密", 10) : before);
 }
 
@@ -195,19 +195,18 @@ void TestOpenBook::unlockedBookIgnoresTheBox() {
 
     ProgramFixture f;
     QVERIFY(f.start({.welcomeHidden = true, .books = {book("秘密", "小明", 10, "abc")}}));
-    f.state().bookIndex = 1;
-    f.app().prepareMainWindow();
+    f.app().openBook(1);
     QCOMPARE(f.main().windowTitle(), caption("小明", "秘密", 10));
 
     const ModalVisit visit = visitModal(
-        kOpenBook, [&] { f.app().loadOpenBook(); },
+        kOpenBook, [&] { f.app().openWindow(WindowKind::OpenBook, WindowMode::Modal); },
         [&](QWidget* window) {
             passwordBox(window)->setText(typed);
             pressOpen(window);
         });
     QVERIFY(visit.shown);
     QCOMPARE(f.boxes.shown, std::vector<Text>{kOpened});
-    QCOMPARE(f.state().bookIndex, 0);
+    QCOMPARE(f.state().bookIndex(), 0);
     QCOMPARE(f.main().windowTitle(), caption("小小主人", "开心假期", 7));
 }
 
@@ -216,24 +215,24 @@ void TestOpenBook::pastEntriesFollowTheOpenedBook() {
     QVERIFY(f.start({.welcomeHidden = true, .books = {book("寒假", "小明", 31)}}));
     QVERIFY(f.fillBook(defaultBook().name, {"一", "二"}));
     QVERIFY(f.fillBook(gbk("寒假"), {"三"}));
-    f.app().refreshPastEntries();
-    PastEntriesWindow* past = f.app().pastEntriesWindow();
+    f.pastEntries()->refreshPastEntries();
+    PastEntriesWindow* past = f.pastEntries();
     QVERIFY(past && past->isVisible());
     QCOMPARE(listedTitles(past), stringList({"一", "二"}));
 
     const ModalVisit visit = visitModal(
-        kOpenBook, [&] { f.app().loadOpenBook(); },
+        kOpenBook, [&] { f.app().openWindow(WindowKind::OpenBook, WindowMode::Modal); },
         [&](QWidget* window) {
             choose(window, 1);
             pressOpen(window);
         });
     QVERIFY(visit.shown);
-    QCOMPARE(f.state().bookIndex, 1);
-    QCOMPARE(f.app().pastEntriesWindow(), past);
+    QCOMPARE(f.state().bookIndex(), 1);
+    QCOMPARE(f.pastEntries(), past);
     QVERIFY(past->isVisible());
     QCOMPARE(listedTitles(past), stringList({"三"}));
     QCOMPARE(past->listedBook(), gbk("寒假"));
-    QCOMPARE(f.state().entryCountText, Text("1"));
+    QCOMPARE(f.state().entryCountText(), Text("1"));
 }
 
 void TestOpenBook::leavingChangesNothing_data() {
@@ -252,7 +251,7 @@ void TestOpenBook::leavingChangesNothing() {
     const QString before = f.main().windowTitle();
     bool closed = false;
     const ModalVisit visit = visitModal(
-        kOpenBook, [&] { f.app().loadOpenBook(); },
+        kOpenBook, [&] { f.app().openWindow(WindowKind::OpenBook, WindowMode::Modal); },
         [&](QWidget* window) {
             choose(window, 1);
             passwordBox(window)->setText(QStringLiteral("abc"));
@@ -274,12 +273,12 @@ void TestOpenBook::leavingChangesNothing() {
     QVERIFY(visit.shown);
     QVERIFY(closed);
     QVERIFY(f.boxes.shown.empty());
-    QCOMPARE(f.state().bookIndex, 0);
+    QCOMPARE(f.state().bookIndex(), 0);
     QCOMPARE(f.main().windowTitle(), before);
 
     // The next opening starts afresh.
     const ModalVisit again = visitModal(
-        kOpenBook, [&] { f.app().loadOpenBook(); },
+        kOpenBook, [&] { f.app().openWindow(WindowKind::OpenBook, WindowMode::Modal); },
         [&](QWidget* window) {
             QCOMPARE(books(window)->currentIndex(), 0);
             QCOMPARE(books(window)->count(), 2);

@@ -230,16 +230,14 @@ void TestPastEntries::emptyBookOffersOnlyTheWholeBook() {
     QCOMPARE(window->windowTitle(), QStringLiteral("往事登记"));
     QVERIFY(window->findChild<LunarCalendar*>(QStringLiteral("农历月历1")));
     QVERIFY(listedTitles(window).isEmpty());
-    QCOMPARE(f.state().entryCountText, Text("0"));
+    QCOMPARE(f.state().entryCountText(), Text("0"));
     QCOMPARE(greeting(window),
              QStringLiteral("上午好啊，小小主人！你在<《开心假期》日记本中写了0篇日记啦！"));
 
     // The menu comes up for the whole book; there is no line to open or delete.
-    f.state().selectedEntryIndex = 7;
     rightPress(window, QPoint(20, 10));
     QVERIFY(window->menu()->isVisible());
     QVERIFY(!lineItemsOffered(window));
-    QCOMPARE(f.state().selectedEntryIndex, 7);
     QVERIFY(f.fatal.calls.empty());
 }
 
@@ -266,12 +264,11 @@ void TestPastEntries::rightClickActsOnTheSelectedLine() {
     QVERIFY(lineItemsOffered(window));
     QCOMPARE(currentRow(window), 1);
     QCOMPARE(selectedTitles(window), stringList({"B"}));
-    QCOMPARE(f.state().selectedEntryIndex, 1);
 
     QVERIFY(choose(window, QStringLiteral("删除")));
     QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "C"}));
     QCOMPARE(listedTitles(window), stringList({"A", "C"}));
-    QCOMPARE(f.state().entryCountText, Text("2"));
+    QCOMPARE(f.state().entryCountText(), Text("2"));
     QVERIFY(greeting(window).endsWith(QStringLiteral("写了2篇日记啦！")));
     QCOMPARE(f.main().entry(), editor);
     QVERIFY(f.boxes.shown.empty());
@@ -282,10 +279,8 @@ void TestPastEntries::rightClickActsOnTheSelectedLine() {
                       rowCentre(window, 0));
     QCOMPARE(currentRow(window), 0);
     QVERIFY(selectedTitles(window).isEmpty());
-    f.state().selectedEntryIndex = 9;
     rightPressRow(window, 0);
     QVERIFY(!lineItemsOffered(window));
-    QCOMPARE(f.state().selectedEntryIndex, 9);
     QVERIFY(f.fatal.calls.empty());
 }
 
@@ -332,7 +327,7 @@ void TestPastEntries::standsBesideTheMainWindow() {
 
     f.main().move(100, 80);
     QCOMPARE(f.main().frameGeometry().topLeft(), QPoint(100, 80));
-    f.app().refreshPastEntries();
+    window->refreshPastEntries();
     QCOMPARE(window->frameGeometry().topLeft(), besideMain(f));
     QCOMPARE(besideMain(f), QPoint(100 + f.main().frameGeometry().width() + 11, 80));
 
@@ -361,21 +356,19 @@ void TestPastEntries::followsTheCurrentBook() {
     QCOMPARE(listedTitles(window), stringList({"A", "B"}));
 
     if (how == QLatin1String("prepareMainWindow")) {
-        f.state().bookIndex = 1;
-        f.app().prepareMainWindow();
+        f.app().openBook(1);
     } else {
-        f.state().bookIndex = 1;
-        f.state().bookName = secondBook();
+        f.book().open(1);
         if (how == QLatin1String("loadPastEntries")) {
-            f.app().loadPastEntries(false);
+            f.app().openWindow(WindowKind::PastEntries, WindowMode::NonModal);
         } else {
             QTest::mouseClick(button5(f), Qt::LeftButton);
         }
     }
-    QCOMPARE(f.app().pastEntriesWindow(), window);
+    QCOMPARE(f.pastEntries(), window);
     QVERIFY(window->isVisible());
     QCOMPARE(listedTitles(window), stringList({"X"}));
-    QCOMPARE(f.state().entryCountText, Text("1"));
+    QCOMPARE(f.state().entryCountText(), Text("1"));
     QVERIFY(greeting(window).contains(QStringLiteral("《第二本》日记本中写了1篇")));
     QVERIFY(!QApplication::activeModalWidget());
 }
@@ -393,15 +386,19 @@ void TestPastEntries::listOfAnotherBookNeverActs() {
     QVERIFY(window);
     const DiaryEntry editor = f.main().entry();
 
-    // The current book changes behind the window's back, as a rename would leave it.
-    f.state().bookIndex = 1;
-    f.state().bookName = secondBook();
-    QVERIFY(chooseOnRow(window, 1, item));
+    // A line of the first book is chosen and its menu is up when the second book becomes
+    // current: the list follows at once, and the item acts on no entry of either book.
+    leftClickRow(window, 1);
+    rightPressRow(window, 1);
+    QVERIFY(lineItemsOffered(window));
+    f.book().open(1);
+    QCOMPARE(listedTitles(window), stringList({"X", "Y"}));
+    QVERIFY(choose(window, item));
 
     QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "B", "C"}));
     QCOMPARE(f.storedTitles(secondBook()), stringList({"X", "Y"}));
     QCOMPARE(listedTitles(window), stringList({"X", "Y"}));
-    QCOMPARE(f.state().entryCountText, Text("2"));
+    QCOMPARE(f.state().entryCountText(), Text("2"));
     QCOMPARE(f.main().entry(), editor);
     QVERIFY(f.fatal.calls.empty());
 }
@@ -429,7 +426,7 @@ void TestPastEntries::openWhenTheFileCannotBeOpened() {
 void TestPastEntries::pastEntriesButton() {
     ProgramFixture f;
     QVERIFY(f.start({.entries = {"A"}}));
-    QPointer<PastEntriesWindow> window = f.app().pastEntriesWindow();
+    QPointer<PastEntriesWindow> window = f.pastEntries();
     QVERIFY(window->isVisible());
 
     // Open: only brought back and to the front, even over a new entry written behind its back.
@@ -437,7 +434,7 @@ void TestPastEntries::pastEntriesButton() {
     window->showMinimized();
     QVERIFY(window->isMinimized());
     QTest::mouseClick(button5(f), Qt::LeftButton);
-    QCOMPARE(f.app().pastEntriesWindow(), window.data());
+    QCOMPARE(f.pastEntries(), window.data());
     QVERIFY(!window->isMinimized());
     QVERIFY(window->isVisible());
     QCOMPARE(listedTitles(window), stringList({"A"}));
@@ -445,7 +442,7 @@ void TestPastEntries::pastEntriesButton() {
 
     window->close();
     QTRY_VERIFY(!window);
-    QVERIFY(!f.app().pastEntriesWindow());
+    QVERIFY(!f.pastEntries());
 
     // Closed: created anew, filled, and the main window waits until it is closed again.
     bool seen = false;
@@ -455,13 +452,13 @@ void TestPastEntries::pastEntriesButton() {
     PastEntriesWindow* created = nullptr;
     whenReady(
         [&] {
-            created = f.app().pastEntriesWindow();
+            created = f.pastEntries();
             return created && created->isVisible();
         },
         [&] {
             seen = true;
             linesSeen = listedTitles(created);
-            countSeen = f.state().entryCountText;
+            countSeen = f.state().entryCountText();
             modalSeen = QApplication::activeModalWidget();
             created->close();
         });
@@ -471,7 +468,7 @@ void TestPastEntries::pastEntriesButton() {
     QCOMPARE(countSeen, Text("2"));
     QCOMPARE(modalSeen, created);
     QVERIFY(!QApplication::activeModalWidget());
-    QTRY_VERIFY(!f.app().pastEntriesWindow());
+    QTRY_VERIFY(!f.pastEntries());
 }
 
 void TestPastEntries::noGreetingAtSix() {
@@ -480,7 +477,7 @@ void TestPastEntries::noGreetingAtSix() {
     PastEntriesWindow* window = f.pastEntries();
     QVERIFY(window);
     QCOMPARE(greeting(window), QStringLiteral("标签"));
-    QCOMPARE(f.state().entryCountText, Text("1"));
+    QCOMPARE(f.state().entryCountText(), Text("1"));
 
     // The timer writes the greeting once the hour has one.
     f.clock.set(QDateTime(QDate(2010, 2, 14), QTime(7, 0)));
@@ -490,16 +487,16 @@ void TestPastEntries::noGreetingAtSix() {
     // A window created anew at 6:59 starts from its own text again.
     f.clock.set(QDateTime(QDate(2010, 2, 14), QTime(6, 59)));
     window->close();
-    QTRY_VERIFY(!f.app().pastEntriesWindow());
+    QTRY_VERIFY(!f.pastEntries());
     QString seen;
     whenReady(
         [&] {
-            PastEntriesWindow* w = f.app().pastEntriesWindow();
+            PastEntriesWindow* w = f.pastEntries();
             return w && w->isVisible();
         },
         [&] {
-            seen = greeting(f.app().pastEntriesWindow());
-            f.app().pastEntriesWindow()->close();
+            seen = greeting(f.pastEntries());
+            f.pastEntries()->close();
         });
     QTest::mouseClick(button5(f), Qt::LeftButton);
     QCOMPARE(seen, QStringLiteral("标签"));
@@ -527,7 +524,10 @@ void TestPastEntries::staleLinesNeverReachAnotherEntry() {
 
     leftClickRow(window, 1);
     rightPressRow(window, 1);
-    QVERIFY(DiaryStore(f.context()).deleteEntry(defaultBook().name, removedElsewhere));
+    DiaryStore elsewhere(f.context());
+    QCOMPARE(elsewhere.deleteEntry(defaultBook().name,
+                                   entryKeys(elsewhere, defaultBook().name)[removedElsewhere]),
+             EntryOutcome::Done);
     QVERIFY(choose(window, item));
 
     const bool chosenWent = removedElsewhere == 1;
@@ -544,7 +544,7 @@ void TestPastEntries::staleLinesNeverReachAnotherEntry() {
         QVERIFY(f.boxes.shown.empty());
         QCOMPARE(f.storedTitles(defaultBook().name), stringList({"C"}));
         QCOMPARE(listedTitles(window), stringList({"C"}));
-        QCOMPARE(f.state().entryCountText, Text("1"));
+        QCOMPARE(f.state().entryCountText(), Text("1"));
     }
     QVERIFY(f.fatal.calls.empty());
 }
@@ -591,7 +591,7 @@ void TestPastEntries::searchFiltersTheList() {
     search(window, query);
     QCOMPARE(listedTitles(window), found);
     // The greeting still counts the whole book.
-    QCOMPARE(f.state().entryCountText, Text("4"));
+    QCOMPARE(f.state().entryCountText(), Text("4"));
     QVERIFY(greeting(window).endsWith(QStringLiteral("写了4篇日记啦！")));
 
     search(window, QString());
@@ -614,7 +614,6 @@ void TestPastEntries::filteredListActsOnTheChosenEntry() {
 
     // The second line shows the fourth entry of the book.
     QVERIFY(chooseOnRow(window, 1, item));
-    QCOMPARE(f.state().selectedEntryIndex, 1);
     if (item == QStringLiteral("打开")) {
         QCOMPARE(f.main().entry(), entryOf(holiday()[3]));
         QCOMPARE(f.storedTitles(defaultBook().name).size(), 4);
@@ -623,7 +622,7 @@ void TestPastEntries::filteredListActsOnTheChosenEntry() {
                  stringList({"堆雪人", "Skating Day", "吃西瓜"}));
         QCOMPARE(window->searchBox()->text(), QStringLiteral("西"));
         QCOMPARE(listedTitles(window), stringList({"吃西瓜"}));
-        QCOMPARE(f.state().entryCountText, Text("3"));
+        QCOMPARE(f.state().entryCountText(), Text("3"));
     }
     QVERIFY(f.boxes.shown.empty());
 }
@@ -661,12 +660,12 @@ void TestPastEntries::refreshKeepsTheSearchAndTheSelection() {
     pressSave(f);
     QCOMPARE(listedTitles(window), stringList({"吃西瓜", "看书", "西红柿"}));
     QCOMPARE(selectedTitles(window), stringList({"看书"}));
-    QCOMPARE(f.state().entryCountText, Text("5"));
+    QCOMPARE(f.state().entryCountText(), Text("5"));
 
     f.main().titleEdit()->setText(QStringLiteral("苹果"));
     pressSave(f);
     QCOMPARE(listedTitles(window), stringList({"吃西瓜", "看书", "西红柿"}));
-    QCOMPARE(f.state().entryCountText, Text("6"));
+    QCOMPARE(f.state().entryCountText(), Text("6"));
 
     // The selected entry went: the list keeps its search and selects nothing.
     QVERIFY(chooseOnRow(window, 1, QStringLiteral("删除")));
@@ -779,7 +778,7 @@ void TestPastEntries::saveAfterOpeningAsksWhetherToReplace() {
     }
     QCOMPARE(f.storedTitles(defaultBook().name), stored);
     QCOMPARE(listedTitles(window), stored);
-    QCOMPARE(f.state().entryCountText, Text::number(stored.size()));
+    QCOMPARE(f.state().entryCountText(), Text::number(stored.size()));
     if (answer == MessageBoxes::AnsweredCancel) {
         QCOMPARE(f.main().entry(), edited);
         QVERIFY(f.main().openedEntry());
@@ -788,7 +787,7 @@ void TestPastEntries::saveAfterOpeningAsksWhetherToReplace() {
         QVERIFY(!f.main().openedEntry());
     }
     if (answer == MessageBoxes::AnsweredYes) {
-        QCOMPARE(DiaryStore(f.context()).readEntry(defaultBook().name, 1),
+        QCOMPARE(entryAt(DiaryStore(f.context()), defaultBook().name, 1),
                  std::optional<DiaryEntry>(edited));
     }
 }
@@ -850,8 +849,7 @@ void TestPastEntries::otherWaysForgetTheOpenedEntry() {
     } else if (how == QLatin1String("import")) {
         QVERIFY(f.app().showInEditor(entryTitled("导入的")));
     } else {
-        f.state().bookIndex = 1;
-        f.app().loadCurrentBook();
+        f.book().open(1);
         book = secondBook();
     }
     QVERIFY(!f.main().openedEntry());

@@ -51,7 +51,11 @@ bool startMailing(ProgramFixture& f, int port) {
     }
     f.app().network().smtpPort = port;
     f.app().network().caFile = gCaFile;
-    f.state().ownerName = gbk("小明");
+    BookRecord book = f.book().record();
+    book.owner = gbk("小明");
+    if (BookRegistry(f.context()).updateBook(0, book) != RegistryResult::Ok || !f.book().reload()) {
+        return false;
+    }
     f.state().senderAddress = kEarlierSender;
     return true;
 }

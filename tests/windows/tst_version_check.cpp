@@ -161,7 +161,7 @@ void TestVersionCheck::comparesVersions() {
 
     QElapsedTimer clock;
     clock.start();
-    f.app().loadVersionCheck();
+    f.app().openWindow(WindowKind::VersionCheck, WindowMode::NonModal);
     qInfo("the version check took %lld ms", clock.elapsed());
 
     QWidget* window = visibleWindow(kVersionCheck);
@@ -183,7 +183,7 @@ void TestVersionCheck::nonModalOnTopAndFetchedOncePerLoad() {
     f.app().network().versionUrl = url(QStringLiteral("/v11"));
     const int before = requestCount();
 
-    f.app().loadVersionCheck();
+    f.app().openWindow(WindowKind::VersionCheck, WindowMode::NonModal);
     QPointer<QWidget> window = visibleWindow(kVersionCheck);
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("在线升级"));
@@ -202,7 +202,7 @@ void TestVersionCheck::nonModalOnTopAndFetchedOncePerLoad() {
 
     // Loaded again while open, the window only comes forward: no new fetch, nothing replaced.
     f.app().network().versionUrl = url(QStringLiteral("/v10"));
-    f.app().loadVersionCheck();
+    f.app().openWindow(WindowKind::VersionCheck, WindowMode::NonModal);
     QCOMPARE(visibleWindow(kVersionCheck), window.data());
     QCOMPARE(requestCount(), before + 1);
     QCOMPARE(f.state().remoteVersion, Text("1.1"));
@@ -213,7 +213,7 @@ void TestVersionCheck::nonModalOnTopAndFetchedOncePerLoad() {
     QVERIFY(!visibleWindow(kVersionCheck));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!window);
-    f.app().loadVersionCheck();
+    f.app().openWindow(WindowKind::VersionCheck, WindowMode::NonModal);
     QVERIFY(visibleWindow(kVersionCheck));
     QCOMPARE(requestCount(), before + 2);
     QCOMPARE(f.state().remoteVersion, Text("1.0"));
@@ -224,7 +224,7 @@ void TestVersionCheck::pageLabelOpensTheMakersPage() {
     ProgramFixture f;
     QVERIFY(f.start({.welcomeHidden = true}));
     f.app().network().versionUrl = url(QStringLiteral("/v10"));
-    f.app().loadVersionCheck();
+    f.app().openWindow(WindowKind::VersionCheck, WindowMode::NonModal);
     QWidget* window = visibleWindow(kVersionCheck);
     QVERIFY(window);
     const Shown shown(window);

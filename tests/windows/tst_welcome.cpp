@@ -303,7 +303,8 @@ void TestWelcome::escapeThenPrepareAgain() {
 
     bool shownInside = false;
     const ModalVisit visit = visitModal(
-        QStringLiteral("窗口_修改信息"), [&] { f.app().loadBookInfo(); },
+        QStringLiteral("窗口_修改信息"),
+        [&] { f.app().openWindow(WindowKind::BookInfo, WindowMode::Modal); },
         [&](QWidget* window) {
             click(window, QStringLiteral("按钮6"));
             shownInside = visibleWindow(kWelcome) != nullptr;

@@ -30,26 +30,29 @@ QString marker(int n) {
 // lines with blank lines between them, a long word without a break point, none at all, tabs and
 // Latin words.
 PrintedEntry sampleEntry(int n) {
-    PrintedEntry e{u"第%1天的日记"_s.arg(n + 1, 2, 10, QLatin1Char('0')),
-                   u"2010年1月%1日9时5分"_s.arg(n % 28 + 1),
-                   QStringList{u"开心"_s, u"不错"_s, u"兴奋"_s}[n % 3],
-                   QStringList{u"晴朗"_s, u"多云"_s, u"阴天"_s, u"随人而异"_s}[n % 4],
-                   {}};
+    const QString date = u"2010年1月%1日9时5分"_s.arg(n % 28 + 1);
+    PrintedEntry e{
+        u"第%1天的日记"_s.arg(n + 1, 2, 10, QLatin1Char('0')),
+        {{u"日期："_s, date},
+         {u"心情："_s, QStringList{u"开心"_s, u"不错"_s, u"兴奋"_s}[n % 3]},
+         {u"天气："_s, QStringList{u"晴朗"_s, u"多云"_s, u"阴天"_s, u"随人而异"_s}[n % 4]}},
+        {},
+        date};
     switch (n % 5) {
     case 0:
-        e.content = marker(n) + u"今天我们全家去公园放风筝，风很大，风筝飞得很高。"_s.repeated(25);
+        e.text = marker(n) + u"今天我们全家去公园放风筝，风很大，风筝飞得很高。"_s.repeated(25);
         break;
     case 1:
-        e.content = marker(n) + u"\r\n早上：写作业\r\n\r\n中午：吃饺子\n晚上：看星星\r\n"_s;
+        e.text = marker(n) + u"\r\n早上：写作业\r\n\r\n中午：吃饺子\n晚上：看星星\r\n"_s;
         break;
     case 2:
-        e.content = marker(n) + u"网址 https://example.org/"_s + u"a"_s.repeated(300);
+        e.text = marker(n) + u"网址 https://example.org/"_s + u"a"_s.repeated(300);
         break;
     case 3:
-        e.content = marker(n);
+        e.text = marker(n);
         break;
     default:
-        e.content = marker(n) + u"\tHoliday homework: maths, English and 语文。"_s;
+        e.text = marker(n) + u"\tHoliday homework: maths, English and 语文。"_s;
         break;
     }
     return e;
@@ -122,8 +125,11 @@ void TestBookPages::bookOfAFewDozenEntries() {
 
     QStringList expected;
     for (const PrintedEntry& e : book.entries) {
-        expected << e.title << u"日期："_s + e.date << u"心情："_s + e.mood
-                 << u"天气："_s + e.weather << e.content.left(e.content.indexOf(u"】"_s) + 1);
+        expected << e.title;
+        for (const PrintedDetail& detail : e.details) {
+            expected << detail.label + detail.value;
+        }
+        expected << e.text.left(e.text.indexOf(u"】"_s) + 1);
     }
     const QString text = pages.join(QLatin1Char('\f'));
     QCOMPARE(firstMissingInOrder(text, expected), QString());
@@ -192,9 +198,8 @@ void TestBookPages::contentKeepsItsLineBreaks() {
     book.entries.push_back(
         {u"一篇"_s,
          {},
-         {},
-         {},
-         u"第一行\r\n第二行\r\n\r\n第四行，前面空了一行\n第五行\r第六行\r\n\r\n"_s});
+         u"第一行\r\n第二行\r\n\r\n第四行，前面空了一行\n第五行\r第六行\r\n\r\n"_s,
+         {}});
     QTemporaryDir dir;
     const QString pdf = pdfOf(book, dir);
     QVERIFY(!pdf.isEmpty());
@@ -225,8 +230,10 @@ void TestBookPages::headingNeverStandsAloneAtThePageEnd() {
     QTemporaryDir dir;
     for (int lines = 30; lines <= 48; ++lines) {
         PrintedBook book = sampleBook(0);
-        book.entries.push_back({u"前一篇"_s, u"1日"_s, {}, {}, u"一行\n"_s.repeated(lines)});
-        book.entries.push_back({u"后一篇"_s, u"2日"_s, {}, {}, u"后一篇的第一行\n第二行"_s});
+        book.entries.push_back(
+            {u"前一篇"_s, {{u"日期："_s, u"1日"_s}}, u"一行\n"_s.repeated(lines), u"1日"_s});
+        book.entries.push_back(
+            {u"后一篇"_s, {{u"日期："_s, u"2日"_s}}, u"后一篇的第一行\n第二行"_s, u"2日"_s});
         const QString pdf = pdfOf(book, dir);
         QVERIFY(!pdf.isEmpty());
         const QStringList pages = pdfPages(pdf);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book_session.h"
 #include "clock.h"
 #include "data_context.h"
 #include "dialogs.h"
@@ -20,11 +21,12 @@ struct NetworkSettings {
     QString caFile;
 };
 
-// Everything a window needs, handed to it when it is made: the program state, the data folder,
-// the host for whatever concerns another window, and the seams (message boxes, dialogs, clock,
-// launcher, player), which are real in the program and scripted in tests.
+// Everything a window needs, handed to it when it is made: the program state, the open book,
+// the data folder, the host for whatever concerns another window, and the seams (message
+// boxes, dialogs, clock, launcher, player), which are real in the program and scripted in tests.
 struct Services {
     ProgramState& state;
+    BookSession& book;
     DataContext data;
     MessageBoxes& boxes;
     Dialogs& dialogs;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diary_entry.h"
+#include "entry_schema.h"
 
 namespace wendlow {
 
@@ -12,8 +12,8 @@ Text senderAddressFor(const Text& account, const Text& host);
 // "<owner>跟你分享他的日记：<title>"
 Text mailSubject(const Text& ownerName, const DiaryEntry& entry);
 
-// The entry as the mail's text: title and date on the first line, mood and weather on the
-// second, then the content.
+// The entry as the mail's text: each field after its mail prefix in the entry schema, so title
+// and date on the first line, mood and weather on the second, then the content.
 Text mailBody(const DiaryEntry& entry);
 
 } // namespace wendlow

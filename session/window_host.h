@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diary_entry.h"
+#include "entry_schema.h"
 #include "record_fields.h"
 
 #include <QRect>
@@ -9,22 +9,31 @@
 
 namespace wendlow {
 
+// The program's windows besides the main one, each opened by its kind.
+enum class WindowKind {
+    Welcome,
+    OpenBook,
+    NewBook,
+    BookInfo,
+    PastEntries,
+    ExportImport,
+    SendMail,
+    VersionCheck,
+};
+
+enum class WindowMode { NonModal, Modal };
+
 // Everything a window may ask of the other windows. Windows never reach each other directly:
 // they ask the host, which the application implements and which owns them all. A new need of
-// one window from another becomes a new operation here.
+// one window from another becomes a new operation here. What concerns the current book goes
+// through the open book (BookSession), whose signals every window that shows it listens to.
 class WindowHost {
   public:
     virtual ~WindowHost() = default;
 
-    // Opening windows. A window that is open is only brought to the front.
-    virtual void loadWelcome(bool modal) = 0;
-    virtual void loadOpenBook() = 0;
-    virtual void loadNewBook() = 0;
-    virtual void loadBookInfo() = 0;
-    virtual void loadPastEntries(bool modal) = 0;
-    virtual void loadExportImport() = 0;
-    virtual void loadSendMail() = 0;
-    virtual void loadVersionCheck() = 0;
+    // Opens a window of that kind. One that is open already is only brought to the front; a
+    // modal one returns when it has closed.
+    virtual void openWindow(WindowKind kind, WindowMode mode) = 0;
     virtual void bringMainWindowToFront() = 0;
     // Ctrl+F: the keyboard goes to the past-entries window's search box, when it has one.
     virtual void focusSearchBox() = 0;
@@ -39,17 +48,12 @@ class WindowHost {
     // The main window's outer frame on the screen, for placing windows beside it.
     virtual std::optional<QRect> mainWindowFrame() const = 0;
 
-    // The current book.
-    // The main window's set-up sequence, run at start and again after a book was opened or the
-    // book information was saved.
+    // The main window's set-up sequence, run at start and again after the book information
+    // was saved.
     virtual void prepareMainWindow() = 0;
-    // Copies the registry record at bookIndex into the program state.
-    virtual void loadCurrentBook() = 0;
-    // Another book became current without the main window being set up again: an open
-    // past-entries window must list that book's entries.
-    virtual void currentBookChanged() = 0;
-    // Recounts the current book's entries; an open past-entries window is refilled.
-    virtual void refreshPastEntries() = 0;
+    // Makes the registry's book at `position` current and sets the main window up again, as
+    // choosing a book does.
+    virtual void openBook(int position) = 0;
 };
 
 } // namespace wendlow

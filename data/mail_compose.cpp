@@ -23,9 +23,11 @@ Text mailSubject(const Text& ownerName, const DiaryEntry& entry) {
 }
 
 Text mailBody(const DiaryEntry& entry) {
-    return gbk("日记标题：") + entry.title + gbk("     这篇日记完成于：") + entry.date +
-           gbk("\r\n那时我的心情") + entry.mood + gbk("     以及那时的天气：") + entry.weather +
-           "\r\n" + entry.content;
+    Text body;
+    for (const EntryFieldSpec& row : entrySchema()) {
+        body += gbk(row.mailPrefix) + entry.*row.text;
+    }
+    return body;
 }
 
 } // namespace wendlow
