@@ -14,6 +14,7 @@ const TableLayout& entryTable() {
             {gbk("天气"), FieldKind::Text, 20},
             {gbk("内容"), FieldKind::Memo, 20},
         },
+        1,
     };
     return layout;
 }
@@ -29,6 +30,7 @@ const TableLayout& registryTable() {
             {gbk("天数"), FieldKind::Integer, 20},
             {gbk("开锁密码"), FieldKind::Text, 20},
         },
+        1,
     };
     return layout;
 }
@@ -41,6 +43,7 @@ const TableLayout& mailAccountTable() {
             {gbk("用户名"), FieldKind::Text, 20},
             {gbk("密码"), FieldKind::Text, 20},
         },
+        1,
     };
     return layout;
 }
