@@ -50,6 +50,7 @@ class RecordFile {
     // transaction the file is held in, and commits that on its own. Every record keeps its
     // values and reads the new fields as blank. The file is released whatever the outcome.
     Upgrade upgrade(const std::vector<FieldSpec>& fields, int version);
+
     // The 1-based number of the field of that name, ignoring ASCII case; 0 when there is none.
     int fieldNumber(const Text& name) const;
     qsizetype count() const { return static_cast<qsizetype>(ids_.size()); }
