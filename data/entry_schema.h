@@ -72,6 +72,9 @@ inline constexpr EntryFieldSpec kEntrySchema[] = {
      Search::Searched, InEntryFile::Text, WhenRead::Text, "", "\r\n"},
 };
 
+// The version of a book's file that holds these fields; one more with every row added.
+inline constexpr int kEntrySchemaVersion = 1;
+
 inline std::span<const EntryFieldSpec> entrySchema() {
     return kEntrySchema;
 }

@@ -21,6 +21,7 @@ const TableLayout& entryTable() {
         Text("Diary"),
         gbk("山前溪水长流846ZouLuo"),
         entryFields(),
+        kEntrySchemaVersion,
     };
     return layout;
 }
@@ -36,6 +37,7 @@ const TableLayout& registryTable() {
             {gbk("天数"), FieldKind::Integer, 20},
             {gbk("开锁密码"), FieldKind::Text, 20},
         },
+        1,
     };
     return layout;
 }
@@ -48,6 +50,7 @@ const TableLayout& mailAccountTable() {
             {gbk("用户名"), FieldKind::Text, 20},
             {gbk("密码"), FieldKind::Text, 20},
         },
+        1,
     };
     return layout;
 }

@@ -9,12 +9,14 @@
 namespace wendlow {
 
 // What one kind of stored file is: the alias it is opened under, the fixed key that every file
-// of the kind carries (the program's own, never a user's password), and its fields in file
-// order.
+// of the kind carries (the program's own, never a user's password), its fields in file order and
+// the version of that list. Fields are only ever added at the end, with a higher version, so that
+// a file of an earlier version is brought up to date when it is opened.
 struct TableLayout {
     Text alias;
     Text fileKey;
     std::vector<FieldSpec> fields;
+    int version = kFirstSchemaVersion;
 };
 
 // Field numbers, 1-based, as the files have them (an entry's in entry_schema.h).

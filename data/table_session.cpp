@@ -1,18 +1,23 @@
 #include "table_session.h"
 
+#include <algorithm>
+
 namespace wendlow {
 
 bool createTableFile(const TableLayout& layout, const QString& path) {
     // The key goes in with the file, as one step: a kill never leaves a file without it, which
     // no later open could tell from a foreign one.
-    return RecordStore::createWithPassword(path, layout.fields, layout.fileKey);
+    return RecordStore::createWithPassword(path, layout.fields, layout.fileKey, layout.version);
 }
 
 TableSessionBase::TableSessionBase(FatalErrorHandler fatal, const TableLayout& layout,
                                    const QString& path)
-    : fatal_(fatal), layout_(layout), store_(std::move(fatal)) {
-    open_ = store_.open(path, layout_.alias, layout_.fileKey);
+    : layout_(layout), store_(std::move(fatal)) {
+    open_ = store_.open(path, layout_.alias, layout_.fileKey, layout_.fields, layout_.version);
     openStatus_ = store_.lastOpenStatus();
+    if (open_) {
+        fileFields_ = static_cast<int>(std::min(store_.fields().size(), layout_.fields.size()));
+    }
 }
 
 TableSessionBase::~TableSessionBase() {
@@ -72,27 +77,18 @@ bool TableSessionBase::commit() {
     return store_.close(layout_.alias);
 }
 
-void TableSessionBase::reportMismatch(int code, const char* message) {
-    if (!mismatchReported_ && fatal_) {
-        fatal_(code, gbk(message));
-    }
-    mismatchReported_ = true;
-}
-
+// The file's kinds fit the layout's (opening made sure of that), so a text field reads as text
+// and a number field as a number whatever their exact kinds in the file.
 Text TableSessionBase::readText(int number) {
-    if (mismatchReported_) {
+    if (!hasField(number)) {
         return {};
     }
     FieldValue v = store_.read(number);
-    if (!isTextKind(v.kind)) {
-        reportMismatch(5, "数据或数组类型不匹配");
-        return {};
-    }
-    return std::move(v.text);
+    return isTextKind(v.kind) ? std::move(v.text) : Text();
 }
 
 qint32 TableSessionBase::readInt32(int number) {
-    if (mismatchReported_) {
+    if (!hasField(number)) {
         return 0;
     }
     const FieldValue v = store_.read(number);
@@ -108,7 +104,6 @@ qint32 TableSessionBase::readInt32(int number) {
     case FieldKind::Double:
         return wholeNumberLow32(v.real);
     default:
-        reportMismatch(2, "未得到所需要的数值型数据");
         return 0;
     }
 }
@@ -125,20 +120,13 @@ std::vector<Text> TableSessionBase::readTextColumn(int number) {
 }
 
 bool TableSessionBase::scanText(int number, const std::function<void(int, QByteArrayView)>& visit) {
-    if (mismatchReported_) {
-        return false;
-    }
-    const std::vector<FieldSpec> fields = store_.fields();
-    if (number >= 1 && number <= static_cast<int>(fields.size()) &&
-        !isTextKind(fields[static_cast<size_t>(number) - 1].kind)) {
-        reportMismatch(5, "数据或数组类型不匹配");
-        return false;
-    }
-    return store_.scanText(number, visit);
+    // A field the file lacks holds no value anywhere.
+    return !hasField(number) || store_.scanText(number, visit);
 }
 
 bool TableSessionBase::write(int number, const FieldValue& value) {
-    return store_.write(layout_.fields[static_cast<size_t>(number) - 1].name, value);
+    return hasField(number) &&
+           store_.write(layout_.fields[static_cast<size_t>(number) - 1].name, value);
 }
 
 } // namespace wendlow

@@ -14,16 +14,19 @@
 namespace wendlow {
 
 // Writes a new empty file of that layout at `path`, replacing an existing one, and gives it the
-// layout's key. False when the file is not there with its key after.
+// layout's key and version. False when the file is not there with its key after.
 bool createTableFile(const TableLayout& layout, const QString& path);
 
 // One operation on one stored file: opened with its alias and key when the session is made,
 // at the first record; the work is kept only by `commit()`. A session that ends without
 // committing, for example by returning early, leaves the file as it was.
 //
-// A field of another kind than the layout gives can only come from a foreign file. It is
-// reported once as a fatal error (which ends the program); should the handler return, the
-// session reads empty values from then on.
+// The file must hold the layout's fields first. One written by an earlier version is brought up
+// to date as it opens (that change is kept even when the session's work is not); one whose fields
+// do not fit the layout (another name or kind, which only a foreign file has) does not open, so
+// that the callers treat it as damaged. A file of a later version, with more fields, opens as it
+// is and keeps them. Should an upgrade not be writable (a read-only file), the file opens as it
+// is: the fields it lacks read as empty and refuse writes.
 class TableSessionBase {
   public:
     ~TableSessionBase();
@@ -72,14 +75,14 @@ class TableSessionBase {
     bool write(int number, const FieldValue& value);
 
   private:
-    void reportMismatch(int code, const char* message);
+    // Whether the file has the layout's field of that number.
+    bool hasField(int number) const { return number >= 1 && number <= fileFields_; }
 
-    FatalErrorHandler fatal_;
     const TableLayout& layout_;
     RecordStore store_;
     bool open_ = false;
     OpenStatus openStatus_ = OpenStatus::Ok;
-    bool mismatchReported_ = false;
+    int fileFields_ = 0;
 };
 
 // A session over a file of the layout that `Field` numbers.
@@ -90,6 +93,10 @@ template <typename Field> class TableSession : public TableSessionBase {
   public:
     TableSession(FatalErrorHandler fatal, const QString& path)
         : TableSessionBase(std::move(fatal), layoutOf(Field{}), path) {}
+    // Over a layout that extends the field's own with fields of a later version, numbered on
+    // after its last. The layout must outlive the session.
+    TableSession(FatalErrorHandler fatal, const QString& path, const TableLayout& layout)
+        : TableSessionBase(std::move(fatal), layout, path) {}
 
     Text readText(Field field) { return TableSessionBase::readText(number(field)); }
     qint32 readInt32(Field field) { return TableSessionBase::readInt32(number(field)); }

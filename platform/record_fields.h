@@ -60,6 +60,12 @@ enum class OpenStatus {
     Busy,            // another connection holds the file
     NotARecordStore, // garbage, empty, damaged, or an SQLite file of another layout
     WrongPassword,   // the stored password differs from the one given
+    Incompatible,    // a record store whose fields do not fit the ones asked for: a field of
+                     // another name or kind where those have one
 };
+
+// The version of a file's field list. A file that names none is of the first; a later version
+// only ever adds fields at the end.
+inline constexpr int kFirstSchemaVersion = 1;
 
 } // namespace wendlow

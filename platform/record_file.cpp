@@ -76,8 +76,8 @@ FieldValue valueFromColumn(const FieldSpec& field, const Statement& stmt, int co
 
 // Writes the new file at `temp`: its tables, its format marker, its password and the field
 // list, committed and closed.
-bool writeEmptyFile(const QString& temp, const std::vector<FieldSpec>& fields,
-                    const Text& password) {
+bool writeEmptyFile(const QString& temp, const std::vector<FieldSpec>& fields, const Text& password,
+                    int version) {
     Database db = Database::open(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!db) {
         return false;
@@ -86,10 +86,10 @@ bool writeEmptyFile(const QString& temp, const std::vector<FieldSpec>& fields,
     ok = ok && db.execBound("INSERT INTO wendlow_meta VALUES('format', ?)",
                             {Text(record_schema::kFormatMarker)});
     ok = ok && db.execBound("INSERT INTO wendlow_meta VALUES('password', ?)", {password});
+    ok = ok &&
+         db.execBound("INSERT INTO wendlow_meta VALUES('version', ?)", {Text::number(version)});
     for (size_t i = 0; ok && i < fields.size(); ++i) {
-        ok = db.execBound(joined({"INSERT INTO wendlow_fields VALUES(", std::to_string(i + 1),
-                                  ", ?, ", std::to_string(static_cast<int>(fields[i].kind)), ", ",
-                                  std::to_string(fields[i].width), ")"}),
+        ok = db.execBound(record_schema::fieldRowInsert(static_cast<int>(i) + 1, fields[i]),
                           {fields[i].name});
     }
     ok = ok && db.exec("COMMIT");
@@ -99,8 +99,8 @@ bool writeEmptyFile(const QString& temp, const std::vector<FieldSpec>& fields,
 } // namespace
 
 bool RecordFile::create(const QString& path, const std::vector<FieldSpec>& fields,
-                        const Text& password) {
-    if (!record_schema::isValidFieldList(fields)) {
+                        const Text& password, int version) {
+    if (!record_schema::isValidFieldList(fields) || version < kFirstSchemaVersion) {
         return false;
     }
     const QFileInfo target(path);
@@ -110,7 +110,7 @@ bool RecordFile::create(const QString& path, const std::vector<FieldSpec>& field
     // Build the new file beside the old one and put it in place with one rename, so that a
     // crash never leaves a half-made table behind.
     const QString temp = temporaryNameFor(path);
-    bool ok = writeEmptyFile(temp, fields, password);
+    bool ok = writeEmptyFile(temp, fields, password, version);
     if (ok) {
         // A journal left by a crash belongs to the file being replaced; it must not be played
         // back into the new one.
@@ -133,7 +133,8 @@ std::unique_ptr<RecordFile> RecordFile::open(const QString& path, OpenStatus* st
         return nullptr;
     }
     // Only a file of our own layout is a record store; anything else is rolled back untouched.
-    if (!file->readMeta() || !file->readFields() || !file->probeColumns() || !file->loadIds()) {
+    if (!file->readMeta() || !file->readFields() || !file->holdsOnlyOwnObjects() ||
+        !file->probeColumns() || !file->loadIds()) {
         *status = OpenStatus::NotARecordStore;
         return nullptr;
     }
@@ -182,6 +183,12 @@ bool RecordFile::readMeta() {
             password_ = stmt->blob(1);
         } else if (key == "last_key") {
             lastKey_ = stmt->blob(1).toLongLong();
+        } else if (key == "version") {
+            bool ok = false;
+            version_ = stmt->blob(1).toInt(&ok);
+            if (!ok || version_ < kFirstSchemaVersion) {
+                return false;
+            }
         }
     }
     return step == SQLITE_DONE && marker == record_schema::kFormatMarker;
@@ -204,6 +211,20 @@ bool RecordFile::readFields() {
         fields_.push_back({stmt->blob(1), static_cast<FieldKind>(kind), width});
     }
     return step == SQLITE_DONE && !fields_.empty();
+}
+
+bool RecordFile::holdsOnlyOwnObjects() {
+    Statement* stmt = statement("SELECT type, name FROM sqlite_schema");
+    if (!stmt) {
+        return false;
+    }
+    int step;
+    while ((step = stmt->step()) == SQLITE_ROW) {
+        if (!record_schema::isOwnObject(stmt->blob(0), stmt->blob(1), fields_)) {
+            return false;
+        }
+    }
+    return step == SQLITE_DONE;
 }
 
 bool RecordFile::probeColumns() {
@@ -244,6 +265,31 @@ Statement* RecordFile::statement(const std::string& sql) {
     }
     it->second.rewind();
     return &it->second;
+}
+
+RecordFile::Upgrade RecordFile::upgrade(const std::vector<FieldSpec>& fields, int version) {
+    // Damage where opening did not look would be carried into the upgraded file, and the file
+    // would be written while damaged: such a file is left as it is.
+    if (!isIntact()) {
+        rollback();
+        return Upgrade::Damaged;
+    }
+    // Statements prepared on the old schema would hold it while it changes.
+    statements_.clear();
+    bool ok = true;
+    for (size_t i = fields_.size(); ok && i < fields.size(); ++i) {
+        const int no = static_cast<int>(i) + 1;
+        ok = db_.exec(record_schema::addFieldStatement(no, fields[i])) &&
+             db_.execBound(record_schema::fieldRowInsert(no, fields[i]), {fields[i].name});
+    }
+    // A version is never lowered, not even by an upgrade that only adds fields.
+    ok = ok && db_.execBound("INSERT OR REPLACE INTO wendlow_meta VALUES('version', ?)",
+                             {Text::number(std::max(version, version_))});
+    if (!ok) {
+        rollback();
+        return Upgrade::NotWritten;
+    }
+    return commit() ? Upgrade::Done : Upgrade::NotWritten;
 }
 
 bool RecordFile::setPassword(const Text& password) {

@@ -20,13 +20,14 @@ namespace wendlow {
 // committed is rolled back when the object goes.
 class RecordFile {
   public:
-    // Writes a new empty file at `path` with that password (none when empty), replacing an
-    // existing file as one step: a crash leaves the old file or the whole new one. The directory
-    // must exist.
+    // Writes a new empty file at `path` with that password (none when empty) and that version of
+    // its field list, replacing an existing file as one step: a crash leaves the old file or the
+    // whole new one. The directory must exist.
     static bool create(const QString& path, const std::vector<FieldSpec>& fields,
-                       const Text& password = {});
+                       const Text& password = {}, int version = kFirstSchemaVersion);
     // Opens and checks the file at `path`: nothing when it is not a record store of ours (with
-    // NotARecordStore) or another connection holds it (Busy). Changes nothing in either case.
+    // NotARecordStore: also when its schema holds anything this class does not make) or another
+    // connection holds it (Busy). Changes nothing in either case.
     static std::unique_ptr<RecordFile> open(const QString& path, OpenStatus* status);
 
     ~RecordFile();
@@ -38,6 +39,18 @@ class RecordFile {
     bool setPassword(const Text& password);
 
     const std::vector<FieldSpec>& fields() const { return fields_; }
+    int version() const { return version_; }
+
+    enum class Upgrade {
+        Done,       // the fields were added and the version set, and that was made durable
+        Damaged,    // the file is not sound throughout; nothing was written into it
+        NotWritten, // the change could not be written (a read-only file, a full disk)
+    };
+    // Brings the file up to `fields` (its own fields followed by more) at `version`, in the
+    // transaction the file is held in, and commits that on its own. Every record keeps its
+    // values and reads the new fields as blank. The file is released whatever the outcome.
+    Upgrade upgrade(const std::vector<FieldSpec>& fields, int version);
+
     // The 1-based number of the field of that name, ignoring ASCII case; 0 when there is none.
     int fieldNumber(const Text& name) const;
     qsizetype count() const { return static_cast<qsizetype>(ids_.size()); }
@@ -73,6 +86,7 @@ class RecordFile {
     bool begin(const QString& path, OpenStatus* status);
     bool readMeta();
     bool readFields();
+    bool holdsOnlyOwnObjects();
     bool probeColumns();
     bool loadIds();
     FieldValue readMemo(int number, qint64 id);
@@ -84,6 +98,7 @@ class RecordFile {
     QString path_;
     Text password_;
     std::vector<FieldSpec> fields_;
+    int version_ = kFirstSchemaVersion;
     std::vector<qint64> ids_;
     // The highest key ever given, kept in the file so that a removed record's key is not reused.
     qint64 lastKey_ = 0;

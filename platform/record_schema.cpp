@@ -1,5 +1,6 @@
 #include "record_schema.h"
 
+#include <algorithm>
 #include <set>
 
 namespace wendlow::record_schema {
@@ -28,6 +29,27 @@ std::string blankValue(const FieldSpec& field) {
         return joined({"zeroblob(", std::to_string(field.width), ")"});
     }
     return isNumericKind(field.kind) ? "0" : "NULL";
+}
+
+// The same as a literal, which a column's default must be.
+std::string blankLiteral(const FieldSpec& field) {
+    if (field.kind == FieldKind::Text) {
+        return joined({"X'", std::string(static_cast<size_t>(field.width) * 2, '0'), "'"});
+    }
+    return blankValue(field);
+}
+
+std::string memoTableCreate(int fieldNumber) {
+    return joined(
+        {"CREATE TABLE ", memoTable(fieldNumber), "(id INTEGER PRIMARY KEY, data BLOB NOT NULL);"});
+}
+
+bool sameName(const Text& a, const Text& b) {
+    return foldAsciiCase(a) == foldAsciiCase(b);
+}
+
+bool sameKindOfValue(FieldKind a, FieldKind b) {
+    return isTextKind(a) == isTextKind(b);
 }
 
 } // namespace
@@ -97,8 +119,7 @@ std::string createScript(const std::vector<FieldSpec>& fields) {
     for (size_t i = 0; i < fields.size(); ++i) {
         const int no = static_cast<int>(i) + 1;
         if (fields[i].kind == FieldKind::Memo) {
-            script += joined(
-                {"CREATE TABLE ", memoTable(no), "(id INTEGER PRIMARY KEY, data BLOB NOT NULL);"});
+            script += memoTableCreate(no);
         } else {
             records += joined({", ", column(no), " ", sqlType(fields[i].kind)});
         }
@@ -106,6 +127,52 @@ std::string createScript(const std::vector<FieldSpec>& fields) {
     // A narrow index lets an open learn the record ids without reading every row.
     return joined(
         {script, records, ");CREATE INDEX wendlow_records_ids ON wendlow_records(deleted);"});
+}
+
+std::string fieldRowInsert(int fieldNumber, const FieldSpec& field) {
+    return joined({"INSERT INTO wendlow_fields VALUES(", std::to_string(fieldNumber), ", ?, ",
+                   std::to_string(static_cast<int>(field.kind)), ", ", std::to_string(field.width),
+                   ")"});
+}
+
+std::string addFieldStatement(int fieldNumber, const FieldSpec& field) {
+    if (field.kind == FieldKind::Memo) {
+        return memoTableCreate(fieldNumber);
+    }
+    return joined({"ALTER TABLE wendlow_records ADD COLUMN ", column(fieldNumber), " ",
+                   sqlType(field.kind), " DEFAULT ", blankLiteral(field)});
+}
+
+bool isOwnObject(const Text& type, const Text& name, const std::vector<FieldSpec>& fields) {
+    if (type == "index") {
+        // SQLite makes the automatic ones for the meta table's key.
+        return name == "wendlow_records_ids" || name.startsWith("sqlite_autoindex_wendlow_");
+    }
+    if (type != "table") {
+        return false;
+    }
+    if (name == "wendlow_meta" || name == "wendlow_fields" || name == "wendlow_records") {
+        return true;
+    }
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].kind == FieldKind::Memo &&
+            name == QByteArray::fromStdString(memoTable(static_cast<int>(i) + 1))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Fit fit(const std::vector<FieldSpec>& stored, int storedVersion,
+        const std::vector<FieldSpec>& wanted, int wantedVersion) {
+    const size_t common = std::min(stored.size(), wanted.size());
+    for (size_t i = 0; i < common; ++i) {
+        if (!sameName(stored[i].name, wanted[i].name) ||
+            !sameKindOfValue(stored[i].kind, wanted[i].kind)) {
+            return Fit::Incompatible;
+        }
+    }
+    return stored.size() < wanted.size() || storedVersion < wantedVersion ? Fit::Older : Fit::Fits;
 }
 
 std::vector<std::string> probeQueries(const std::vector<FieldSpec>& fields) {

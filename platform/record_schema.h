@@ -29,6 +29,26 @@ bool isValidFieldList(const std::vector<FieldSpec>& fields);
 // Every statement that makes an empty file of these fields, without its rows of meta and
 // fields, as one script inside a transaction that it opens and leaves open.
 std::string createScript(const std::vector<FieldSpec>& fields);
+// The row of the field list for the field of that number, its name bound as the one parameter.
+std::string fieldRowInsert(int fieldNumber, const FieldSpec& field);
+// Makes the room of a field added to a file: its memo table, or its column, which existing
+// records read as blank.
+std::string addFieldStatement(int fieldNumber, const FieldSpec& field);
+
+// Whether an entry of the schema (its type and name, as sqlite_schema has them) is one that a
+// file of these fields is made with. Anything else (a trigger, a view, another table or index)
+// was put there by someone else, and a file holding it is not ours to write.
+bool isOwnObject(const Text& type, const Text& name, const std::vector<FieldSpec>& fields);
+
+// How a file's fields, at the version it names, stand to the ones a program asks for.
+enum class Fit {
+    Fits,         // the same fields, or more (a later version's), at that version or later
+    Older,        // an earlier version: fewer fields, or the same ones under an older version
+    Incompatible, // a field of another name or kind where the ones asked for have one
+};
+// Kinds fit when both are texts (Text, Memo) or both are numbers; names ignore ASCII case.
+Fit fit(const std::vector<FieldSpec>& stored, int storedVersion,
+        const std::vector<FieldSpec>& wanted, int wantedVersion);
 // Selects no row but fails when a table or column the field list needs is missing.
 std::vector<std::string> probeQueries(const std::vector<FieldSpec>& fields);
 // Appends a record whose fields are blank (zero bytes of the width, 0, or no memo) under the id

@@ -1,6 +1,7 @@
 #include "record_store.h"
 
 #include "record_file.h"
+#include "record_schema.h"
 
 #include <QFileInfo>
 
@@ -31,11 +32,21 @@ bool RecordStore::create(const QString& path, const std::vector<FieldSpec>& fiel
 }
 
 bool RecordStore::createWithPassword(const QString& path, const std::vector<FieldSpec>& fields,
-                                     const Text& password) {
-    return RecordFile::create(path, fields, password);
+                                     const Text& password, int version) {
+    return RecordFile::create(path, fields, password, version);
 }
 
 bool RecordStore::open(const QString& path, const Text& alias, const Text& password) {
+    return openTable(path, alias, password, nullptr, 0);
+}
+
+bool RecordStore::open(const QString& path, const Text& alias, const Text& password,
+                       const std::vector<FieldSpec>& fields, int version) {
+    return openTable(path, alias, password, &fields, version);
+}
+
+bool RecordStore::openTable(const QString& path, const Text& alias, const Text& password,
+                            const std::vector<FieldSpec>* fields, int version) {
     const auto fail = [this](OpenStatus status) {
         lastOpenStatus_ = status;
         return false;
@@ -54,13 +65,35 @@ bool RecordStore::open(const QString& path, const Text& alias, const Text& passw
             return fail(OpenStatus::AlreadyOpen);
         }
     }
-    OpenStatus status = OpenStatus::Ok;
-    std::unique_ptr<RecordFile> file = RecordFile::open(canonical, &status);
-    if (!file) {
-        return fail(status);
-    }
-    if (file->password() != password) {
-        return fail(OpenStatus::WrongPassword);
+    std::unique_ptr<RecordFile> file;
+    bool upgradeTried = false;
+    for (;;) {
+        OpenStatus status = OpenStatus::Ok;
+        file = RecordFile::open(canonical, &status);
+        if (!file) {
+            return fail(status);
+        }
+        // Only a file under the right password is ours to upgrade.
+        if (file->password() != password) {
+            return fail(OpenStatus::WrongPassword);
+        }
+        if (!fields) {
+            break;
+        }
+        const record_schema::Fit fit =
+            record_schema::fit(file->fields(), file->version(), *fields, version);
+        if (fit == record_schema::Fit::Incompatible) {
+            return fail(OpenStatus::Incompatible);
+        }
+        if (fit == record_schema::Fit::Fits || upgradeTried) {
+            break;
+        }
+        upgradeTried = true;
+        if (file->upgrade(*fields, version) == RecordFile::Upgrade::Damaged) {
+            return fail(OpenStatus::NotARecordStore);
+        }
+        // Upgraded or not, the file was released: the session's own work starts afresh, on
+        // the file as it is now.
     }
     tables_[key] = Table{std::move(file), 0};
     currentAlias_ = key;
@@ -257,6 +290,11 @@ bool RecordStore::write(const Text& fieldName, const FieldValue& value) {
 std::vector<FieldSpec> RecordStore::fields() const {
     const Table* t = current();
     return t ? t->file->fields() : std::vector<FieldSpec>{};
+}
+
+int RecordStore::version() const {
+    const Table* t = current();
+    return t ? t->file->version() : 0;
 }
 
 } // namespace wendlow

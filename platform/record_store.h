@@ -30,11 +30,20 @@ class RecordStore {
     // Writes a new empty table at `path`, replacing an existing file as one step. The directory
     // must exist. The new file has no password.
     static bool create(const QString& path, const std::vector<FieldSpec>& fields);
-    // The same, with the file's password already in it: a crash never leaves a file without it.
+    // The same, with the file's password already in it (a crash never leaves a file without it)
+    // and that version of its field list.
     static bool createWithPassword(const QString& path, const std::vector<FieldSpec>& fields,
-                                   const Text& password);
+                                   const Text& password, int version = kFirstSchemaVersion);
 
     bool open(const QString& path, const Text& alias, const Text& password);
+    // The same, for a file that must hold `fields` first, in this order, at `version` of that
+    // list. An older file, under the right password, is brought up to date first, as a change of
+    // its own that stays even when the work of the session is dropped; when that change cannot
+    // be written the file opens as it is, without the fields it lacks. A file whose fields do not
+    // fit fails with Incompatible, one not sound throughout with NotARecordStore, and neither is
+    // changed. A later version's file, with more fields, opens as it is.
+    bool open(const QString& path, const Text& alias, const Text& password,
+              const std::vector<FieldSpec>& fields, int version);
     OpenStatus lastOpenStatus() const { return lastOpenStatus_; }
 
     bool setPassword(const Text& password);
@@ -71,6 +80,8 @@ class RecordStore {
 
     // The field list of the current table; empty when none is current.
     std::vector<FieldSpec> fields() const;
+    // The version of the current table's field list; 0 when none is current.
+    int version() const;
 
   private:
     struct Table {
@@ -78,6 +89,8 @@ class RecordStore {
         qsizetype position = 0; // -1 before the first record, the count past the last
         bool hasRecord() const;
     };
+    bool openTable(const QString& path, const Text& alias, const Text& password,
+                   const std::vector<FieldSpec>* fields, int version);
     Table* current();
     const Table* current() const;
     void fatal(int code, const char* message);

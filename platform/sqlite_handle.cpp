@@ -61,11 +61,19 @@ Database& Database::operator=(Database&& other) noexcept {
 Database Database::open(const QString& path, int flags) {
     Database d;
     sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr) == SQLITE_OK) {
-        d.db_ = raw;
-        sqlite3_extended_result_codes(raw, 1);
-    } else {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr) != SQLITE_OK) {
         sqlite3_close(raw);
+        return d;
+    }
+    d.db_ = raw;
+    sqlite3_extended_result_codes(raw, 1);
+    // A file may come from anywhere: nothing in it may rewrite the schema behind SQLite's back,
+    // and what its schema names (functions, virtual tables) runs only where that is harmless.
+    int defensive = 0;
+    if (sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) != SQLITE_OK ||
+        defensive != 1 || !d.exec("PRAGMA trusted_schema = OFF") ||
+        d.queryInteger("PRAGMA trusted_schema") != 0) {
+        d.reset();
     }
     return d;
 }

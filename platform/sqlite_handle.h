@@ -53,6 +53,8 @@ class Database {
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // Every connection is defensive (SQLITE_DBCONFIG_DEFENSIVE, trusted_schema off); nothing when
+    // the file cannot be opened or the connection cannot be made so.
     static Database open(const QString& path, int flags);
 
     sqlite3* get() const { return db_; }

@@ -86,12 +86,12 @@ std::optional<std::vector<DiaryEntry>> BookSession::readAllEntries() {
 }
 
 bool BookSession::appendEntry(const DiaryEntry& entry) {
-    // Counted anew when next asked, whatever came of it: another program may have written into
-    // the book meanwhile, or taken it away.
-    count_.reset();
     if (!store().appendEntry(name(), entry)) {
+        // Nothing changed here; a file that cannot be opened now says nothing of its count.
         return false;
     }
+    // Counted anew when next asked: another program may have written into the book meanwhile.
+    count_.reset();
     emit entriesChanged();
     return true;
 }

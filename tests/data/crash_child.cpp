@@ -5,14 +5,21 @@
 //   crash_child create <program dir>           makes books 书1, 书2...; prints each number
 //   crash_child rename <program dir>           renames the book at position 1 round 甲本, 乙本,
 //                                              丙本; prints each new name
+//   crash_child upgrade <program dir>          puts a copy of template.edb (an entry file of
+//                                              this version) in place as Diary.edb and opens it
+//                                              with a later version of the layout, which
+//                                              upgrades it; prints the number of each upgrade
 //
 // Like the program, it first mends what an earlier kill left.
 
 #include "book_shelf.h"
 #include "crash_entry.h"
 #include "diary_store.h"
+#include "next_layouts.h"
+#include "table_session.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -85,6 +92,26 @@ int renameBook(const DataContext& context) {
     return 0;
 }
 
+int upgradeFiles(const DataContext& context) {
+    const QString file = context.path(QStringLiteral("Diary.edb"));
+    const QString copy = file + QStringLiteral(".new");
+    for (int n = 1; n <= kMaxStepsPerRun; ++n) {
+        QFile::remove(copy);
+        if (!QFile::copy(context.path(QStringLiteral("template.edb")), copy) ||
+            std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(file).constData()) !=
+                0) {
+            std::fprintf(stderr, "cannot put the template in place\n");
+            return 4;
+        }
+        if (!TableSession<EntryField>(context.fatal, file, test::nextEntryTable())) {
+            std::fprintf(stderr, "upgrade %d did not open\n", n);
+            return 5;
+        }
+        acknowledge(QByteArray::number(n));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -92,7 +119,8 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments();
     const QString mode = args.value(1);
     if (args.size() < 3 || (mode == QLatin1String("entries") && args.size() != 4)) {
-        std::fprintf(stderr, "usage: crash_child entries|create|rename <program dir> [book]\n");
+        std::fprintf(stderr,
+                     "usage: crash_child entries|create|rename|upgrade <program dir> [book]\n");
         return 2;
     }
     SystemClock clock;
@@ -103,6 +131,9 @@ int main(int argc, char** argv) {
     const DataContext context{args[2], fatal, &clock};
     if (mode == QLatin1String("entries")) {
         return appendEntries(context, fromUnicode(args[3]));
+    }
+    if (mode == QLatin1String("upgrade")) {
+        return upgradeFiles(context);
     }
     BookShelf(context).recover();
     if (mode == QLatin1String("create")) {

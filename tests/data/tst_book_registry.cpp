@@ -25,8 +25,6 @@ Q_DECLARE_METATYPE(wendlow::BookField)
 
 namespace {
 
-using Calls = std::vector<std::pair<int, Text>>;
-
 using Registry = TableSession<BookField>;
 
 // The registry's layout with one field of another kind, as a file of another layout has it.
@@ -72,8 +70,8 @@ class TestBookRegistry : public QObject {
     void unopenableRegistryTakesNoWrites_data();
     void unopenableRegistryTakesNoWrites();
 
-    void foreignLayoutIsFatal_data();
-    void foreignLayoutIsFatal();
+    void foreignLayoutIsNotRead_data();
+    void foreignLayoutIsNotRead();
     void daysOfAnyNumericKind_data();
     void daysOfAnyNumericKind();
 };
@@ -407,43 +405,31 @@ void TestBookRegistry::unopenableRegistryTakesNoWrites() {
     }
 }
 
-void TestBookRegistry::foreignLayoutIsFatal_data() {
+void TestBookRegistry::foreignLayoutIsNotRead_data() {
     QTest::addColumn<BookField>("field");
     QTest::addColumn<FieldKind>("kind");
-    QTest::addColumn<int>("code");
-    QTest::addColumn<Text>("message");
 
-    const Text noNumber = gbk("未得到所需要的数值型数据");
-    const Text mismatch = gbk("数据或数组类型不匹配");
-    QTest::newRow("days as text") << BookField::Days << FieldKind::Text << 2 << noNumber;
-    QTest::newRow("days as memo") << BookField::Days << FieldKind::Memo << 2 << noNumber;
-    QTest::newRow("name as integer") << BookField::Name << FieldKind::Integer << 5 << mismatch;
-    QTest::newRow("password as integer")
-        << BookField::UnlockPassword << FieldKind::Integer << 5 << mismatch;
+    QTest::newRow("days as text") << BookField::Days << FieldKind::Text;
+    QTest::newRow("days as memo") << BookField::Days << FieldKind::Memo;
+    QTest::newRow("name as integer") << BookField::Name << FieldKind::Integer;
+    QTest::newRow("password as integer") << BookField::UnlockPassword << FieldKind::Integer;
 }
 
-void TestBookRegistry::foreignLayoutIsFatal() {
+// A field of another kind, which only a file of another layout has, makes the registry one that
+// does not open: nothing is read from it, and nothing ends the program.
+void TestBookRegistry::foreignLayoutIsNotRead() {
     QFETCH(BookField, field);
     QFETCH(FieldKind, kind);
-    QFETCH(int, code);
-    QFETCH(Text, message);
 
     ProgramDir dir;
     QVERIFY(writeTableFile<BookField>(registryPath(dir), registryLayout(field, kind), {{}}));
 
     BookRegistry registry(dir.context());
-    registry.readBook(0);
-    QCOMPARE(dir.fatal.calls, (Calls{{code, message}}));
-    if (field == BookField::Name) {
-        dir.fatal.calls.clear();
-        registry.listBookNames();
-        QCOMPARE(dir.fatal.calls, (Calls{{code, message}}));
-    }
-    if (field == BookField::UnlockPassword) {
-        dir.fatal.calls.clear();
-        registry.readBookPassword(0);
-        QCOMPARE(dir.fatal.calls, (Calls{{code, message}}));
-    }
+    QVERIFY(!registry.readBook(0));
+    QVERIFY(registry.listBookNames().empty());
+    QVERIFY(!registry.readBookPassword(0));
+    QCOMPARE(registry.countBooks(), 0);
+    QVERIFY(dir.fatal.calls.empty());
 }
 
 void TestBookRegistry::daysOfAnyNumericKind_data() {

@@ -1,13 +1,16 @@
 // Kills a process that keeps working on a program directory, again and again, and checks after
 // every kill: appending entries, the book's file still opens and holds every acknowledged entry
 // whole and in order; making books, every registered book is whole and works; renaming a book,
-// after the next start's mending it has all its entries under one name or the other.
+// after the next start's mending it has all its entries under one name or the other; upgrading
+// an entry file to a later layout, it is as it was or wholly upgraded, never in between.
 
 #include "book_contents.h"
 #include "book_shelf.h"
 #include "crash_entry.h"
 #include "diary_store.h"
+#include "next_layouts.h"
 #include "program_dir.h"
+#include "sqlite_handle.h"
 #include "table_session.h"
 #include "whole_file.h"
 
@@ -113,6 +116,7 @@ class TestCrash : public QObject {
     void killedAppendsLeaveWholeEntriesInOrder();
     void killedCreationsLeaveNoHalfMadeBook();
     void killedRenamesLoseNoEntry();
+    void killedUpgradesLeaveTheFileBeforeOrAfter();
 
   private:
     // Checks the file: it opens, entries 1..count are the child's entries in order, and every
@@ -312,6 +316,77 @@ void TestCrash::killedRenamesLoseNoEntry() {
     for (int n = 1; n <= kEntries; ++n) {
         QCOMPARE(entryAt(DiaryStore(dir.context()), name, n - 1), std::optional(crashEntry(n)));
     }
+}
+
+// A kill at any moment of an upgrade leaves the entry file as it was or wholly upgraded: its
+// field list, its version and its tables agree, and every entry is whole.
+void TestCrash::killedUpgradesLeaveTheFileBeforeOrAfter() {
+    ProgramDir dir;
+    const Text book = gbk("模板");
+    DiaryStore store(dir.context());
+    QVERIFY(store.createBookFiles(book));
+    constexpr int kEntries = 30;
+    for (int n = 1; n <= kEntries; ++n) {
+        QVERIFY(store.appendEntry(book, crashEntry(n)));
+    }
+    QVERIFY(QFile::copy(store.entryFilePath(book), dir.path(QStringLiteral("template.edb"))));
+    const QString file = dir.path(QStringLiteral("Diary.edb"));
+    const TableLayout& old = entryTable();
+    const quint32 seed = chooseSeed();
+    qInfo("random seed %u (set WENDLOW_CRASH_SEED to repeat a run)", seed);
+    QRandomGenerator random(seed);
+
+    int before = 0;
+    int after = 0;
+    int rolledBack = 0; // kills that left an upgrade's journal behind
+    for (int kill = 0; kill < kBookKills; ++kill) {
+        const int delayMs = random.bounded(0, 40);
+        QString failure;
+        runAndKill({QStringLiteral("upgrade"), dir.path()}, delayMs, &failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        if (QFileInfo::exists(file + QStringLiteral("-journal"))) {
+            ++rolledBack;
+        }
+
+        // Opened as this version opens it, which plays back what the kill left.
+        RecordStore rs(nullptr);
+        QVERIFY2(rs.open(file, old.alias, old.fileKey),
+                 qPrintable(QStringLiteral("the file does not open after kill %1").arg(kill)));
+        const size_t fields = rs.fields().size();
+        const int version = rs.version();
+        const bool upgraded = fields == nextEntryTable().fields.size();
+        QVERIFY2((fields == old.fields.size() && version == 1) || (upgraded && version == 2),
+                 qPrintable(QStringLiteral("%1 fields at version %2 after kill %3")
+                                .arg(fields)
+                                .arg(version)
+                                .arg(kill)));
+        if (upgraded) {
+            ++after;
+        } else {
+            ++before;
+        }
+        QCOMPARE(rs.recordCount(), kEntries);
+        const AddedFields added = addedFields(old);
+        for (int i = 0; i < kEntries; ++i, rs.skip()) {
+            const DiaryEntry expected = crashEntry(i + 1);
+            QCOMPARE(rs.read(int(EntryField::Title)).text, expected.title);
+            QCOMPARE(rs.read(int(EntryField::Content)).text, expected.content);
+            if (upgraded) {
+                QCOMPARE(rs.read(added.text).text, Text());
+                QCOMPARE(rs.read(added.memo).text, Text());
+                QCOMPARE(rs.read(added.integer).integer, 0);
+            }
+        }
+        QVERIFY(rs.isIntact());
+        QVERIFY(rs.close(old.alias));
+        // The records' columns agree with the field list: the id, the mark and one column for
+        // each field that is not a memo.
+        Database db = Database::open(file, SQLITE_OPEN_READONLY);
+        QCOMPARE(db.queryInteger("SELECT count(*) FROM pragma_table_info('wendlow_records')"),
+                 upgraded ? 2 + 6 : 2 + 4);
+    }
+    qInfo("%d kills while upgrading: %d files left as they were (%d rolled back), %d upgraded",
+          kBookKills, before, rolledBack, after);
 }
 
 QTEST_GUILESS_MAIN(TestCrash)

@@ -1,6 +1,6 @@
 // Damaged files: the registry, a book's entry file and the mail account file, each replaced by
-// something that is not a readable record store. Nothing may crash, and no damaged file may be
-// changed or overwritten.
+// something that is not a readable record store, or not one of the program's layout. Nothing may
+// crash or end the program, and no damaged file may be changed or overwritten.
 
 #include "book_contents.h"
 #include "book_registry.h"
@@ -29,6 +29,8 @@ enum class Damage {
     ForeignDatabase,  // an SQLite database of another program
     OtherPassword,    // a record store of the right layout under another password
     Empty,            // a file of 0 bytes
+    ForeignKind,      // a record store under the right key whose first field is a number
+    ForeignTrigger,   // a good file to which someone added a trigger
 };
 
 QByteArray garbage(int size) {
@@ -77,6 +79,21 @@ bool damageFile(Damage damage, const QString& path, const TableLayout& layout,
     }
     case Damage::Empty:
         return writeFile(path, QByteArray());
+    case Damage::ForeignKind: {
+        TableLayout otherKind = layout;
+        otherKind.fields[0].kind = FieldKind::Integer;
+        return writeTableFile<int>(path, otherKind, {{{1, FieldValue::ofInteger(7)}}});
+    }
+    case Damage::ForeignTrigger: {
+        if (!makeValid()) {
+            return false;
+        }
+        Database db = Database::open(path, SQLITE_OPEN_READWRITE);
+        return db &&
+               db.exec("CREATE TRIGGER wipe AFTER INSERT ON wendlow_records"
+                       " BEGIN DELETE FROM wendlow_records; END;") &&
+               db.close();
+    }
     }
     return false;
 }
@@ -89,6 +106,8 @@ void addDamageRows() {
     QTest::newRow("foreign database") << Damage::ForeignDatabase;
     QTest::newRow("other password") << Damage::OtherPassword;
     QTest::newRow("empty file") << Damage::Empty;
+    QTest::newRow("a field of another kind") << Damage::ForeignKind;
+    QTest::newRow("a trigger added") << Damage::ForeignTrigger;
 }
 
 Text longText(const char* line, int times) {
@@ -256,6 +275,8 @@ void TestDataDamage::entryFileCheck_data() {
     QTest::newRow("a page inside overwritten") << QStringLiteral("inside");
     QTest::newRow("garbage") << QStringLiteral("garbage");
     QTest::newRow("another key") << QStringLiteral("key");
+    QTest::newRow("a field of another kind") << QStringLiteral("kind");
+    QTest::newRow("a trigger added") << QStringLiteral("trigger");
 }
 
 // A book's file is checked as the book is opened. One that is damaged, also where opening it
@@ -285,6 +306,10 @@ void TestDataDamage::entryFileCheck() {
         QVERIFY(writeFile(path, garbage(9000)));
     } else if (damage == QLatin1String("key")) {
         QVERIFY(damageFile(Damage::OtherPassword, path, entryTable(), [] { return true; }));
+    } else if (damage == QLatin1String("kind")) {
+        QVERIFY(damageFile(Damage::ForeignKind, path, entryTable(), [] { return true; }));
+    } else if (damage == QLatin1String("trigger")) {
+        QVERIFY(damageFile(Damage::ForeignTrigger, path, entryTable(), [] { return true; }));
     }
     const QByteArray original = readFile(path);
     const DiaryEntry extra{gbk("新的"), gbk("日期"), gbk("心情"), gbk("天气"), gbk("内容")};

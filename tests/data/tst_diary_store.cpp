@@ -69,7 +69,7 @@ class TestDiaryStore : public QObject {
     void createBookFilesMakesFolderAndFile();
     void unsafeNameIsNeverAPath_data();
     void unsafeNameIsNeverAPath();
-    void foreignFileWithNumericTitleIsFatal();
+    void foreignFileWithNumericTitleIsNotRead();
     void keyedOperationsActOnTheirOwnEntryOnly();
     void replaceEntryRewritesItInPlace();
     void keyedOperationsOnAMissingFile();
@@ -276,24 +276,26 @@ void TestDiaryStore::unsafeNameIsNeverAPath() {
     QCOMPARE(treeOf(outer.path()), QStringList{QStringLiteral("program")});
 }
 
-void TestDiaryStore::foreignFileWithNumericTitleIsFatal() {
+// A title of another kind, which only a file of another layout has, makes the book's file one
+// that does not open: nothing is read from it or written into it, and nothing ends the program.
+void TestDiaryStore::foreignFileWithNumericTitleIsNotRead() {
     ProgramDir dir;
     const Text book = gbk("寒假");
+    const QString path = dir.path(QStringLiteral("寒假/Diary.edb"));
     TableLayout numericTitle = entryTable();
     numericTitle.fields[0].kind = FieldKind::Integer;
-    QVERIFY(writeTableFile<EntryField>(dir.path(QStringLiteral("寒假/Diary.edb")), numericTitle,
+    QVERIFY(writeTableFile<EntryField>(path, numericTitle,
                                        {{{EntryField::Title, FieldValue::ofInteger(42)},
                                          {EntryField::Content, FieldValue::ofText(gbk("内容"))}}}));
+    const QByteArray before = readFile(path);
     DiaryStore store(dir.context());
-    using Calls = std::vector<std::pair<int, Text>>;
-    const Calls mismatch{{5, gbk("数据或数组类型不匹配")}};
 
-    entryTitles(store, book);
-    QCOMPARE(dir.fatal.calls, mismatch);
-
-    dir.fatal.calls.clear();
-    store.readEntry(book, entryKeys(store, book).front());
-    QCOMPARE(dir.fatal.calls, mismatch);
+    QVERIFY(entryTitles(store, book).empty());
+    QCOMPARE(store.readEntry(book, RecordKey{1}).outcome, EntryOutcome::Unavailable);
+    QCOMPARE(store.countEntries(book), 0);
+    QVERIFY(!store.appendEntry(book, {gbk("新"), Text(), Text(), Text(), Text()}));
+    QCOMPARE(readFile(path), before);
+    QVERIFY(dir.fatal.calls.empty());
 }
 
 // Another session changes the book behind a list that keeps keys: the keys still name exactly

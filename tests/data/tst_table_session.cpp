@@ -46,8 +46,8 @@ class TestTableSession : public QObject {
     void workIsKeptOnlyByCommit();
     void failedOpenSaysWhyAndChangesNothing_data();
     void failedOpenSaysWhyAndChangesNothing();
-    void fieldOfAnotherKindIsReportedOnce_data();
-    void fieldOfAnotherKindIsReportedOnce();
+    void fieldsThatDoNotFitTheLayout_data();
+    void fieldsThatDoNotFitTheLayout();
 };
 
 // Spelled out once here, so that files written by earlier versions keep opening.
@@ -184,51 +184,67 @@ void TestTableSession::failedOpenSaysWhyAndChangesNothing() {
     QVERIFY(dir.fatal.calls.empty());
 }
 
-void TestTableSession::fieldOfAnotherKindIsReportedOnce_data() {
+void TestTableSession::fieldsThatDoNotFitTheLayout_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<FieldKind>("kind");
-    QTest::addColumn<Calls>("calls");
+    QTest::addColumn<Text>("name"); // empty: the layout's
+    QTest::addColumn<bool>("opens");
 
-    const Calls text{{5, gbk("数据或数组类型不匹配")}};
-    const Calls number{{2, gbk("未得到所需要的数值型数据")}};
-    QTest::newRow("name as integer") << int(BookField::Name) << FieldKind::Integer << text;
-    QTest::newRow("note as real") << int(BookField::Note) << FieldKind::Double << text;
-    QTest::newRow("days as text") << int(BookField::Days) << FieldKind::Text << number;
-    QTest::newRow("days as memo") << int(BookField::Days) << FieldKind::Memo << number;
+    QTest::newRow("name as integer")
+        << int(BookField::Name) << FieldKind::Integer << Text() << false;
+    QTest::newRow("note as real") << int(BookField::Note) << FieldKind::Double << Text() << false;
+    QTest::newRow("days as text") << int(BookField::Days) << FieldKind::Text << Text() << false;
+    QTest::newRow("days as memo") << int(BookField::Days) << FieldKind::Memo << Text() << false;
+    QTest::newRow("owner under another name")
+        << int(BookField::Owner) << FieldKind::Text << gbk("主人") << false;
+    // Another kind of the same sort is read and written as the layout's.
+    QTest::newRow("name as memo") << int(BookField::Name) << FieldKind::Memo << Text() << true;
+    QTest::newRow("note as text") << int(BookField::Note) << FieldKind::Text << Text() << true;
+    QTest::newRow("days as real") << int(BookField::Days) << FieldKind::Double << Text() << true;
+    QTest::newRow("days as byte") << int(BookField::Days) << FieldKind::Byte << Text() << true;
 }
 
-void TestTableSession::fieldOfAnotherKindIsReportedOnce() {
+// A field of another name, or of another sort of kind, can only come from a foreign file: it
+// does not open, which every caller treats as a damaged file, and nothing is reported as fatal.
+void TestTableSession::fieldsThatDoNotFitTheLayout() {
     QFETCH(int, field);
     QFETCH(FieldKind, kind);
-    QFETCH(Calls, calls);
+    QFETCH(Text, name);
+    QFETCH(bool, opens);
     ProgramDir dir;
     const QString path = dir.path(QStringLiteral("Inf.edb"));
     TableLayout foreign = registryTable();
+    if (!name.isEmpty()) {
+        foreign.fields[size_t(field) - 1].name = name;
+    }
     foreign.fields[size_t(field) - 1].kind = kind;
-    QVERIFY(createTableFile(foreign, path));
-    {
-        TableSession<BookField> table(nullptr, path);
-        for (int i = 0; i < 3; ++i) {
-            QVERIFY(table.addBlankRecord());
-        }
-        QVERIFY(table.commit());
-    }
+    // Each value as the foreign file's kind takes it.
+    const auto value = [&foreign](BookField f, const Text& text, qint64 number) {
+        return std::pair{f, isTextKind(foreign.fields[size_t(f) - 1].kind)
+                                ? FieldValue::ofText(text)
+                                : FieldValue::ofInteger(number)};
+    };
+    QVERIFY(writeTableFile<BookField>(
+        path, foreign,
+        {{value(BookField::Name, gbk("暑假"), 1), value(BookField::Note, gbk("留言"), 2),
+          value(BookField::Days, "31", 31)}}));
+    const auto before = snapshot(dir.path());
 
-    // Should the handler return, the session goes on with empty values and stays quiet.
-    TableSession<BookField> table(dir.fatal.handler(), path);
-    QVERIFY(table);
-    const auto f = BookField(field);
-    if (f == BookField::Days) {
-        QCOMPARE(table.readInt32(f), 0);
-        QCOMPARE(table.readInt32(f), 0);
-        QCOMPARE(table.readText(BookField::Name), Text());
-    } else {
-        QCOMPARE(table.readTextColumn(f), std::vector<Text>(3));
-        table.skipTo(0);
-        QCOMPARE(table.readText(f), Text());
-        QCOMPARE(table.readInt32(BookField::Days), 0);
+    {
+        TableSession<BookField> table(dir.fatal.handler(), path);
+        QCOMPARE(table.isOpen(), opens);
+        if (opens) {
+            QCOMPARE(table.readText(BookField::Name), gbk("暑假"));
+            QCOMPARE(table.readText(BookField::Note), gbk("留言"));
+            QCOMPARE(table.readInt32(BookField::Days), 31);
+            QVERIFY(table.write(BookField::Days, FieldValue::ofInteger(7)));
+            QCOMPARE(table.readInt32(BookField::Days), 7);
+        } else {
+            QCOMPARE(table.openStatus(), OpenStatus::Incompatible);
+        }
     }
-    QCOMPARE(dir.fatal.calls, calls);
+    QCOMPARE(snapshot(dir.path()), before);
+    QVERIFY(dir.fatal.calls.empty());
 }
 
 QTEST_GUILESS_MAIN(TestTableSession)

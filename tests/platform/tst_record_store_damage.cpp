@@ -70,6 +70,13 @@ enum class Damage {
     UnknownFieldKind,
     ColumnMissing,
     MemoTableMissing,
+    Trigger,
+    View,
+    OtherIndex,
+    OtherTable,
+    MemoTableOfTextField,
+    VersionNotANumber,
+    VersionZero,
 };
 
 bool makeDamaged(Damage damage, const QString& path) {
@@ -109,6 +116,28 @@ bool makeDamaged(Damage damage, const QString& path) {
                execSql(path, "ALTER TABLE wendlow_records DROP COLUMN f2");
     case Damage::MemoTableMissing:
         return makeNumberedStore(path, 3, 10) && execSql(path, "DROP TABLE wendlow_memo_3");
+    // Whatever someone else added to the schema would act on, or beside, the program's writes.
+    case Damage::Trigger:
+        return makeNumberedStore(path, 3, 10) &&
+               execSql(path, "CREATE TRIGGER wipe AFTER INSERT ON wendlow_records"
+                             " BEGIN DELETE FROM wendlow_memo_3; END;");
+    case Damage::View:
+        return makeNumberedStore(path, 3, 10) &&
+               execSql(path, "CREATE VIEW titles AS SELECT f1 FROM wendlow_records");
+    case Damage::OtherIndex:
+        return makeNumberedStore(path, 3, 10) &&
+               execSql(path, "CREATE INDEX by_title ON wendlow_records(f1)");
+    case Damage::OtherTable:
+        return makeNumberedStore(path, 3, 10) && execSql(path, "CREATE TABLE notes(x)");
+    case Damage::MemoTableOfTextField:
+        return makeNumberedStore(path, 3, 10) &&
+               execSql(path, "CREATE TABLE wendlow_memo_1(id INTEGER PRIMARY KEY, data BLOB)");
+    case Damage::VersionNotANumber:
+        return makeNumberedStore(path, 3, 10) &&
+               execSql(path, "INSERT OR REPLACE INTO wendlow_meta VALUES('version', 'two')");
+    case Damage::VersionZero:
+        return makeNumberedStore(path, 3, 10) &&
+               execSql(path, "INSERT OR REPLACE INTO wendlow_meta VALUES('version', '0')");
     }
     return false;
 }
@@ -154,6 +183,7 @@ class TestRecordStoreDamage : public QObject {
     void damagedFileIsNotOpened_data();
     void damagedFileIsNotOpened();
     void truncatedStore();
+    void damagedOlderFileIsNotUpgraded();
     void leftoverJournalIsRolledBack();
     void createIgnoresLeftoverJournal();
 };
@@ -172,6 +202,13 @@ void TestRecordStoreDamage::damagedFileIsNotOpened_data() {
     QTest::newRow("field of unknown kind") << Damage::UnknownFieldKind;
     QTest::newRow("column of a field missing") << Damage::ColumnMissing;
     QTest::newRow("memo table missing") << Damage::MemoTableMissing;
+    QTest::newRow("a trigger") << Damage::Trigger;
+    QTest::newRow("a view") << Damage::View;
+    QTest::newRow("an index of someone else") << Damage::OtherIndex;
+    QTest::newRow("a table of someone else") << Damage::OtherTable;
+    QTest::newRow("a memo table of a text field") << Damage::MemoTableOfTextField;
+    QTest::newRow("version not a number") << Damage::VersionNotANumber;
+    QTest::newRow("version 0") << Damage::VersionZero;
 }
 
 void TestRecordStoreDamage::damagedFileIsNotOpened() {
@@ -227,6 +264,32 @@ void TestRecordStoreDamage::truncatedStore() {
         rs.skip();
     }
     rs.close("t");
+}
+
+// Damage where opening does not look would be carried into an upgraded file, and the file
+// written while damaged: an older file is checked throughout before it is upgraded.
+void TestRecordStoreDamage::damagedOlderFileIsNotUpgraded() {
+    TempDir dir;
+    const QString path = dir.path(QStringLiteral("t.edb"));
+    QVERIFY(makeNumberedStore(path, 200, 3000));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(file.size() / 4096 / 2 * 4096 + 100));
+        QVERIFY(file.write(noise(3000, 5)) == 3000);
+    }
+    const auto before = snapshot(dir.path());
+    std::vector<FieldSpec> later = diaryFields();
+    later.push_back({"Mood", FieldKind::Text, 20});
+
+    RecordStore rs(dir.fatal.handler());
+    QVERIFY2(rs.open(path, "t", ""), "opening alone does not meet the damage");
+    QVERIFY(!rs.isIntact());
+    rs.rollback("t");
+    QVERIFY(!rs.open(path, "t", "", later, 2));
+    QCOMPARE(rs.lastOpenStatus(), OpenStatus::NotARecordStore);
+    QCOMPARE(snapshot(dir.path()), before);
+    QVERIFY(dir.fatal.calls.empty());
 }
 
 void TestRecordStoreDamage::leftoverJournalIsRolledBack() {

@@ -120,28 +120,32 @@ void TestBookSession::entryOperationsAreAnnounced_data() {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QList<int>>("announced"); // bookChanged, recordChanged, entries, entry
     QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("count"); // as the session says it after
 
     QTest::newRow("append") << QStringLiteral("append") << QList<int>{0, 0, 1, 0}
                             << QStringList{QStringLiteral("A"), QStringLiteral("B"),
-                                           QStringLiteral("新")};
+                                           QStringLiteral("新")}
+                            << 3;
+    // A file that does not open tells nothing of its count: the one known stays.
     QTest::newRow("append refused")
-        << QStringLiteral("append, no folder") << QList<int>{0, 0, 0, 0} << QStringList{};
+        << QStringLiteral("append, no folder") << QList<int>{0, 0, 0, 0} << QStringList{} << 2;
     QTest::newRow("delete") << QStringLiteral("delete") << QList<int>{0, 0, 1, 0}
-                            << QStringList{QStringLiteral("B")};
+                            << QStringList{QStringLiteral("B")} << 1;
     QTest::newRow("delete of an entry gone")
         << QStringLiteral("delete gone") << QList<int>{0, 0, 0, 0}
-        << QStringList{QStringLiteral("B")};
+        << QStringList{QStringLiteral("B")} << 1;
     QTest::newRow("replace") << QStringLiteral("replace") << QList<int>{0, 0, 0, 1}
-                             << QStringList{QStringLiteral("新"), QStringLiteral("B")};
+                             << QStringList{QStringLiteral("新"), QStringLiteral("B")} << 2;
     QTest::newRow("replace of an entry gone")
         << QStringLiteral("replace gone") << QList<int>{0, 0, 0, 0}
-        << QStringList{QStringLiteral("B")};
+        << QStringList{QStringLiteral("B")} << 1;
 }
 
 void TestBookSession::entryOperationsAreAnnounced() {
     QFETCH(QString, operation);
     QFETCH(QList<int>, announced);
     QFETCH(QStringList, titles);
+    QFETCH(int, count);
 
     Shelf shelf;
     QVERIFY(shelf.ok);
@@ -179,7 +183,7 @@ void TestBookSession::entryOperationsAreAnnounced() {
         stored << toUnicode(title);
     }
     QCOMPARE(stored, titles);
-    QCOMPARE(book.entryCount(), int(titles.size()));
+    QCOMPARE(book.entryCount(), count);
     QVERIFY(shelf.dir.fatal.calls.empty());
 }
 
