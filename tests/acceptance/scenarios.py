@@ -23,7 +23,8 @@ from wendlow_driver import Failure, wait_for  # noqa: E402
 
 MAIN_PREFIX = "WendlowV"
 PAST_ENTRIES = "往事登记"
-FIRST_CAPTION = "WendlowV1.0  小小主人 的 开心假期  7天假期"
+# The first start's caption holds the program's version; main() fills it in.
+FIRST_CAPTION = None
 SAVED = "恭喜你！写完了一篇日记！"
 WELCOME = "欢迎来到Wendlow"
 NEW_BOOK = "创建一本新的日记本"
@@ -747,6 +748,17 @@ def run(name, built_program, work):
     return True
 
 
+def program_version(executable):
+    """The version the build gave the program (CTest hands it over), or, run by hand, the
+    program's own answer to --version."""
+    version = os.environ.get("WENDLOW_VERSION")
+    if version:
+        return version
+    answer = subprocess.run([executable, "--version"], stdin=subprocess.DEVNULL,
+                            capture_output=True, text=True, timeout=30, check=True)
+    return answer.stdout.split()[-1]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -759,6 +771,9 @@ def main():
     if unknown:
         print(f"unknown scenario(s): {', '.join(unknown)}; known: {', '.join(SCENARIOS)}")
         return 2
+
+    global FIRST_CAPTION
+    FIRST_CAPTION = f"WendlowV{program_version(args.program)}  小小主人 的 开心假期  7天假期"
 
     driver.connect_accessibility_bus()
     results = [run(name, args.program, args.work) for name in names]

@@ -3,10 +3,10 @@
 # desktop needs are in it under /usr, the program is stripped, and Depends holds both the
 # libraries the program links (computed by dpkg-shlibdeps) and what it loads at run time.
 #
-#   check_package.sh BUILD_DIR
+#   check_package.sh BUILD_DIR VERSION
 set -uo pipefail
 
-build=$1
+build=$1 version=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/wendlow-package.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -23,11 +23,11 @@ fail() {
 debs=("$work"/wendlow_*.deb)
 [[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || { echo "FAIL: no single wendlow_*.deb" >&2; exit 1; }
 deb=${debs[0]}
-[[ $(basename "$deb") == wendlow_1.0_"$(dpkg --print-architecture)".deb ]] ||
+[[ $(basename "$deb") == wendlow_"$version"_"$(dpkg --print-architecture)".deb ]] ||
     fail "package file name: $(basename "$deb")"
 
 [[ $(dpkg-deb -f "$deb" Package) == wendlow ]] || fail "Package field"
-[[ $(dpkg-deb -f "$deb" Version) == 1.0 ]] || fail "Version field"
+[[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "Version field"
 [[ -n $(dpkg-deb -f "$deb" Maintainer) ]] || fail "no Maintainer"
 [[ -n $(dpkg-deb -f "$deb" Description) ]] || fail "no Description"
 
