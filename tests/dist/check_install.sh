@@ -37,6 +37,7 @@ expected=(
     share/icons/hicolor/scalable/apps/$id.svg
     share/man/man1/wendlow.1.gz
     share/man/zh_CN/man1/wendlow.1.gz
+    share/doc/wendlow/copyright
 )
 for size in 16 24 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -65,6 +66,8 @@ grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the deskto
 grep -qx "Exec=wendlow" "$prefix/share/applications/$id.desktop" || fail "the desktop entry's command"
 grep -qF "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" ||
     fail "the metainfo's release is not $version"
+grep -qF "<project_license>GPL-3.0-or-later</project_license>" \
+    "$prefix/share/metainfo/$id.metainfo.xml" || fail "the metainfo's project licence"
 for page in man1/wendlow.1.gz zh_CN/man1/wendlow.1.gz; do
     gzip -t "$prefix/share/man/$page" || fail "the man page $page is not a gzip file"
     [[ $(gzip -dc "$prefix/share/man/$page" | head -n 1) == '.TH WENDLOW 1 '*" \"Wendlow $version\" "* ]] ||
