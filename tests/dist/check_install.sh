@@ -32,9 +32,9 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
 id=org.wendlow.Wendlow
 expected=(
     bin/wendlow
-    share/applications/$id.desktop
-    share/metainfo/$id.metainfo.xml
-    share/icons/hicolor/scalable/apps/$id.svg
+    "share/applications/$id.desktop"
+    "share/metainfo/$id.metainfo.xml"
+    "share/icons/hicolor/scalable/apps/$id.svg"
     share/man/man1/wendlow.1.gz
     share/man/zh_CN/man1/wendlow.1.gz
     share/doc/wendlow/copyright
