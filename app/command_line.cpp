@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "wendlow_version.h"
+
 #include <QCommandLineParser>
 #include <QFile>
 

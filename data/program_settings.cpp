@@ -1,6 +1,7 @@
 #include "program_settings.h"
 
 #include "settings.h"
+#include "wendlow_version.h"
 
 namespace wendlow {
 
@@ -35,7 +36,7 @@ ProgramSettings::ProgramSettings(const DataContext& context)
       dateIni_(context.path(QStringLiteral("DATEINI/Date.ini"))) {}
 
 const Text& ProgramSettings::localVersion() {
-    static const Text t("1.0");
+    static const Text t(WENDLOW_VERSION);
     return t;
 }
 

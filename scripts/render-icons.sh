@@ -14,4 +14,5 @@ rsvg-convert -w 16 -h 16 "$name-16.svg" -o "$name-16.png"
 for size in 24 32 48 64 128 256; do
     rsvg-convert -w "$size" -h "$size" "$name.svg" -o "$name-$size.png"
 done
-echo "render-icons: wrote $(ls "$name"-*.png | wc -l) PNG files in dist/icons"
+pngs=("$name"-*.png)
+echo "render-icons: wrote ${#pngs[@]} PNG files in dist/icons"

@@ -28,6 +28,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/wendlow-acceptance.XXXXXX") || fail "cannot ma
 xvfb_pid=""
 session_pid=""
 
+# shellcheck disable=SC2317  # called by the EXIT trap
 cleanup() {
     # The session runs in its own process group, which also holds the bus daemons it started.
     if [ -n "$session_pid" ]; then

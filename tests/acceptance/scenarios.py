@@ -23,7 +23,10 @@ from wendlow_driver import Failure, wait_for  # noqa: E402
 
 MAIN_PREFIX = "WendlowV"
 PAST_ENTRIES = "往事登记"
-FIRST_CAPTION = "WendlowV1.0  小小主人 的 开心假期  7天假期"
+# The program's version, which the main window's caption shows; main() fills it in.
+VERSION = None
+# The book a first start makes: owner, name and holiday days.
+FIRST_BOOK = ("小小主人", "开心假期", 7)
 SAVED = "恭喜你！写完了一篇日记！"
 WELCOME = "欢迎来到Wendlow"
 NEW_BOOK = "创建一本新的日记本"
@@ -281,11 +284,12 @@ def calendar_cell(program, day):
 
 def first_start(program):
     main = main_window(program)
+    expected = main_caption(*FIRST_BOOK)
     try:
-        wait_for("the first start's caption", lambda: driver.name_of(main) == FIRST_CAPTION)
+        wait_for("the first start's caption", lambda: driver.name_of(main) == expected)
     except Failure:
         raise Failure(f"main window caption is '{driver.name_of(main)}', "
-                      f"expected '{FIRST_CAPTION}'") from None
+                      f"expected '{expected}'") from None
     past = past_entries(program)
 
     # The window manager-less X server may report the first placement late: re-read both
@@ -307,7 +311,7 @@ def first_start(program):
                f"{os.path.join(*parts)} was not created in the program directory")
 
     wait_for_list(program, [], 0)
-    close_and_expect_exit(program, FIRST_CAPTION)
+    close_and_expect_exit(program, main_caption(*FIRST_BOOK))
 
 
 def save_entry_scenario(program):
@@ -392,12 +396,12 @@ def create_and_unlock(program):
     # A refused password leaves the window open with what was typed.
     expect(program.windows(OPEN_BOOK), "the open-book window closed after a wrong password")
     expect(driver.text_of(password) == "ABC", "the wrong password was not left in its box")
-    wait_for_caption(program, FIRST_CAPTION)
+    wait_for_caption(program, main_caption(*FIRST_BOOK))
 
     program.set_text(password, "abc")
     press_and_expect_message(program, open_book, open_button, BOOK_OPENED)
     wait_for_window_gone(program, OPEN_BOOK)
-    wait_for_caption(program, "WendlowV1.0  小明 的 寒假  7天假期")
+    wait_for_caption(program, main_caption("小明", "寒假", 7))
 
 
 def welcome_suppressed(program):
@@ -420,7 +424,7 @@ def welcome_suppressed(program):
     restart(program)
     # Everything the start shows is up once the caption is set and the past-entries window
     # stands; the welcome window would have come before them.
-    wait_for_caption(program, FIRST_CAPTION)
+    wait_for_caption(program, main_caption(*FIRST_BOOK))
     past_entries(program)
     wait_for_list(program, [], 0)
     driver.stays_absent("the welcome window at a start with xuanzhong=真",
@@ -434,7 +438,7 @@ def welcome_suppressed(program):
              lambda: box.get_state_set().contains(driver.Atspi.StateType.CHECKED))
     program.close_window(WELCOME)
     wait_for_window_gone(program, WELCOME)
-    close_and_expect_exit(program, FIRST_CAPTION)
+    close_and_expect_exit(program, main_caption(*FIRST_BOOK))
 
 
 def export_import(program):
@@ -545,7 +549,7 @@ def send_mail(program):
         program.kill()
         program.start(wrapper=trusting(os.path.join(certificates, "ca.pem")))
         main = main_window(program)
-        wait_for_caption(program, FIRST_CAPTION)
+        wait_for_caption(program, main_caption(*FIRST_BOOK))
         title, content = "寄给朋友的一天", "今天学会了滑冰。\n明天还去。"
         program.set_text(program.control(main, "Text_标题"), title)
         program.set_text(program.control(main, "Text_内容"), content)
@@ -747,6 +751,22 @@ def run(name, built_program, work):
     return True
 
 
+def main_caption(owner, book, days):
+    """The main window's caption for a book."""
+    return f"{MAIN_PREFIX}{VERSION}  {owner} 的 {book}  {days}天假期"
+
+
+def program_version(executable):
+    """The version the build gave the program (CTest hands it over), or, run by hand, the
+    program's own answer to --version."""
+    version = os.environ.get("WENDLOW_VERSION")
+    if version:
+        return version
+    answer = subprocess.run([executable, "--version"], stdin=subprocess.DEVNULL,
+                            capture_output=True, text=True, timeout=30, check=True)
+    return answer.stdout.split()[-1]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -759,6 +779,9 @@ def main():
     if unknown:
         print(f"unknown scenario(s): {', '.join(unknown)}; known: {', '.join(SCENARIOS)}")
         return 2
+
+    global VERSION
+    VERSION = program_version(args.program)
 
     driver.connect_accessibility_bus()
     results = [run(name, args.program, args.work) for name in names]

@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "wendlow_version.h"
 
 #include <QtTest>
 
@@ -145,7 +146,7 @@ void TestCommandLine::helpNamesEveryOption() {
         QVERIFY2(help.contains(QString::fromUtf8(option)), option);
     }
     QVERIFY(help.contains(QStringLiteral("~/.local/share/wendlow")));
-    QCOMPARE(versionText(), QStringLiteral("Wendlow 1.0\n"));
+    QCOMPARE(versionText(), QStringLiteral("Wendlow " WENDLOW_VERSION "\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -4,6 +4,7 @@
 #include "mapped_libraries.h"
 #include "scratch_home.h"
 #include "test_support.h"
+#include "wendlow_version.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -107,8 +108,8 @@ void TestProgramProcess::answersWithoutADisplay_data() {
     QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << u"--data-dir <文件夹>"_s
                             << QString();
     QTest::newRow("-h") << QStringList{u"-h"_s} << 0 << u"用法：wendlow"_s << QString();
-    QTest::newRow("--version") << QStringList{u"--version"_s} << 0 << u"Wendlow 1.0\n"_s
-                               << QString();
+    QTest::newRow("--version") << QStringList{u"--version"_s} << 0
+                               << u"Wendlow " WENDLOW_VERSION "\n"_s << QString();
     QTest::newRow("unknown option")
         << QStringList{u"--colour"_s} << 2 << QString() << u"不认识的选项 --colour"_s;
     QTest::newRow("--data-dir without a folder")

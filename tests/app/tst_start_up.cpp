@@ -2,6 +2,7 @@
 #include "book_registry.h"
 #include "diary_store.h"
 #include "program_fixture.h"
+#include "wendlow_version.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -66,10 +67,11 @@ void TestStartUp::firstStartInAnEmptyDirectory() {
     QVERIFY(QFileInfo(fx.path(QStringLiteral("DATEINI/Inf.edb"))).isFile());
     QVERIFY(QFileInfo(fx.path(QStringLiteral("DATEINI/Inf.ini"))).isFile());
     QVERIFY(QFileInfo(fx.path(QStringLiteral("开心假期/Diary.edb"))).isFile());
-    QCOMPARE(banben(fx), Text("1.0"));
+    QCOMPARE(banben(fx), Text(WENDLOW_VERSION));
     QCOMPARE(BookRegistry(fx.context()).readBook(0), std::optional<BookRecord>(defaultBook()));
 
-    QCOMPARE(fx.main().windowTitle(), QStringLiteral("WendlowV1.0  小小主人 的 开心假期  7天假期"));
+    QCOMPARE(fx.main().windowTitle(),
+             QStringLiteral("WendlowV" WENDLOW_VERSION "  小小主人 的 开心假期  7天假期"));
     QVERIFY(fx.main().isVisible());
     QCOMPARE(edit(fx, "Text_日期")->text(), toUnicode(formatDateTime(kStart)));
     QCOMPARE(edit(fx, "Text_日期")->text(), QStringLiteral("2010年2月14日9时5分7秒"));
@@ -104,13 +106,15 @@ void TestStartUp::zeroHolidayDaysShowAsOne() {
              RegistryResult::Ok);
 
     QVERIFY(fx.start());
-    QCOMPARE(fx.main().windowTitle(), QStringLiteral("WendlowV1.0  小明 的 寒假  1天假期"));
+    QCOMPARE(fx.main().windowTitle(),
+             QStringLiteral("WendlowV" WENDLOW_VERSION "  小明 的 寒假  1天假期"));
     QCOMPARE(fx.state().holidayDays(), 1);
 
     // Reloading the book brings the 0 back; the set-up turns it into 1 again.
     fx.app().prepareMainWindow();
     QCOMPARE(fx.state().holidayDays(), 1);
-    QCOMPARE(fx.main().windowTitle(), QStringLiteral("WendlowV1.0  小明 的 寒假  1天假期"));
+    QCOMPARE(fx.main().windowTitle(),
+             QStringLiteral("WendlowV" WENDLOW_VERSION "  小明 的 寒假  1天假期"));
     // The registry itself keeps its 0.
     QCOMPARE(registry.readBook(0)->days, 0);
 }
@@ -119,7 +123,7 @@ void TestStartUp::versionIsRewrittenAtEveryRun_data() {
     QTest::addColumn<Text>("stored");
     QTest::newRow("other version") << Text("2.0");
     QTest::newRow("empty value") << Text();
-    QTest::newRow("with a blank") << Text("1.0 ");
+    QTest::newRow("with a blank") << Text(WENDLOW_VERSION " ");
 }
 
 void TestStartUp::versionIsRewrittenAtEveryRun() {
@@ -128,13 +132,13 @@ void TestStartUp::versionIsRewrittenAtEveryRun() {
     QVERIFY(fx.storeSetting("Inf.ini", "banben", stored));
 
     QVERIFY(fx.start());
-    QCOMPARE(banben(fx), Text("1.0"));
-    QVERIFY(fx.main().windowTitle().startsWith(QStringLiteral("WendlowV1.0  ")));
+    QCOMPARE(banben(fx), Text(WENDLOW_VERSION));
+    QVERIFY(fx.main().windowTitle().startsWith(QStringLiteral("WendlowV" WENDLOW_VERSION "  ")));
 
     QVERIFY(fx.storeSetting("Inf.ini", "banben", stored));
     fx.app().prepareMainWindow();
-    QCOMPARE(banben(fx), Text("1.0"));
-    QVERIFY(fx.main().windowTitle().startsWith(QStringLiteral("WendlowV1.0  ")));
+    QCOMPARE(banben(fx), Text(WENDLOW_VERSION));
+    QVERIFY(fx.main().windowTitle().startsWith(QStringLiteral("WendlowV" WENDLOW_VERSION "  ")));
 }
 
 void TestStartUp::rerunKeepsTheEntryAndResetsTheRest() {
@@ -161,7 +165,8 @@ void TestStartUp::rerunKeepsTheEntryAndResetsTheRest() {
     QCOMPARE(edit(fx, "Text_日期")->text(), QStringLiteral("2010年2月15日20时"));
     QCOMPARE(combo(fx, "组合Text_心情")->currentText(), QStringLiteral("开心"));
     QCOMPARE(combo(fx, "组合Text_天气")->currentText(), QStringLiteral("随人而异"));
-    QCOMPARE(fx.main().windowTitle(), QStringLiteral("WendlowV1.0  小明 的 暑假日记  30天假期"));
+    QCOMPARE(fx.main().windowTitle(),
+             QStringLiteral("WendlowV" WENDLOW_VERSION "  小明 的 暑假日记  30天假期"));
     QCOMPARE(fx.state().bookName(), gbk("暑假日记"));
     // Still the one past-entries window, and no message on the way.
     QCOMPARE(fx.pastEntries(), past);
@@ -186,7 +191,8 @@ void TestStartUp::damagedRegistryIsKeptAside() {
     QVERIFY(fx.fatal.calls.empty());
     // A fresh registry took its place, and the program carries on with the default book.
     QCOMPARE(BookRegistry(fx.context()).readBook(0), std::optional<BookRecord>(defaultBook()));
-    QCOMPARE(fx.main().windowTitle(), QStringLiteral("WendlowV1.0  小小主人 的 开心假期  7天假期"));
+    QCOMPARE(fx.main().windowTitle(),
+             QStringLiteral("WendlowV" WENDLOW_VERSION "  小小主人 的 开心假期  7天假期"));
 
     // The next set-up finds the fresh registry and says nothing more.
     fx.app().prepareMainWindow();

@@ -1,5 +1,6 @@
 #include "program_dir.h"
 #include "program_settings.h"
+#include "wendlow_version.h"
 
 #include <QDir>
 #include <QtTest>
@@ -39,7 +40,7 @@ void TestProgramSettings::writesAnswerWhetherTheyWrote() {
              QStringList({QStringLiteral("Date.ini"), QStringLiteral("Inf.ini")}));
     const ProgramSettings reread(dir.context());
     QVERIFY(reread.welcomeHidden());
-    QCOMPARE(reread.version(), Text("1.0"));
+    QCOMPARE(reread.version(), Text(WENDLOW_VERSION));
     QVERIFY(reread.rememberName());
     QCOMPARE(reread.rememberedOwner(), gbk("小明"));
 }

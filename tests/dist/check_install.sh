@@ -5,10 +5,10 @@
 # ~/.local/share/wendlow, writes nothing beside itself, and answers --help and --version
 # without a display.
 #
-#   check_install.sh BUILD_DIR DESKTOP_FILE_VALIDATE APPSTREAMCLI
+#   check_install.sh BUILD_DIR VERSION DESKTOP_FILE_VALIDATE APPSTREAMCLI
 set -uo pipefail
 
-build=$1 desktop_validate=$2 appstreamcli=$3
+build=$1 version=$2 desktop_validate=$3 appstreamcli=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/wendlow-install.XXXXXX") || exit 1
 pid=""
 cleanup() {
@@ -32,11 +32,12 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
 id=org.wendlow.Wendlow
 expected=(
     bin/wendlow
-    share/applications/$id.desktop
-    share/metainfo/$id.metainfo.xml
-    share/icons/hicolor/scalable/apps/$id.svg
+    "share/applications/$id.desktop"
+    "share/metainfo/$id.metainfo.xml"
+    "share/icons/hicolor/scalable/apps/$id.svg"
     share/man/man1/wendlow.1.gz
     share/man/zh_CN/man1/wendlow.1.gz
+    share/doc/wendlow/copyright
 )
 for size in 16 24 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -63,8 +64,14 @@ done
     fail "appstreamcli validate"
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the desktop entry's icon"
 grep -qx "Exec=wendlow" "$prefix/share/applications/$id.desktop" || fail "the desktop entry's command"
+grep -qF "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo's release is not $version"
+grep -qF "<project_license>GPL-3.0-or-later</project_license>" \
+    "$prefix/share/metainfo/$id.metainfo.xml" || fail "the metainfo's project licence"
 for page in man1/wendlow.1.gz zh_CN/man1/wendlow.1.gz; do
     gzip -t "$prefix/share/man/$page" || fail "the man page $page is not a gzip file"
+    [[ $(gzip -dc "$prefix/share/man/$page" | head -n 1) == '.TH WENDLOW 1 '*" \"Wendlow $version\" "* ]] ||
+        fail "the man page $page does not name version $version"
 done
 
 # A new user: empty home, no display for the answers that need none.
@@ -74,7 +81,7 @@ run() {
     env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$work/runtime" LANG=C "$@"
 }
 out=$(run QT_QPA_PLATFORM=xcb "$prefix/bin/wendlow" --version 2>&1)
-[[ $? == 0 && $out == "Wendlow 1.0" ]] || fail "--version without a display said: $out"
+[[ $? == 0 && $out == "Wendlow $version" ]] || fail "--version without a display said: $out"
 out=$(run QT_QPA_PLATFORM=xcb "$prefix/bin/wendlow" --help 2>&1)
 [[ $? == 0 && $out == *"--data-dir"* ]] || fail "--help without a display said: $out"
 

@@ -1,12 +1,13 @@
 #!/bin/bash
 # Makes the Debian package from the build as `cpack -G DEB` does and inspects it: the files a
 # desktop needs are in it under /usr, the program is stripped, and Depends holds both the
-# libraries the program links (computed by dpkg-shlibdeps) and what it loads at run time.
+# libraries the program links (computed by dpkg-shlibdeps) and what it loads at run time, and
+# it carries Debian's machine-readable copyright file.
 #
-#   check_package.sh BUILD_DIR
+#   check_package.sh BUILD_DIR VERSION
 set -uo pipefail
 
-build=$1
+build=$1 version=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/wendlow-package.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -23,11 +24,11 @@ fail() {
 debs=("$work"/wendlow_*.deb)
 [[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || { echo "FAIL: no single wendlow_*.deb" >&2; exit 1; }
 deb=${debs[0]}
-[[ $(basename "$deb") == wendlow_1.0_"$(dpkg --print-architecture)".deb ]] ||
+[[ $(basename "$deb") == wendlow_"$version"_"$(dpkg --print-architecture)".deb ]] ||
     fail "package file name: $(basename "$deb")"
 
 [[ $(dpkg-deb -f "$deb" Package) == wendlow ]] || fail "Package field"
-[[ $(dpkg-deb -f "$deb" Version) == 1.0 ]] || fail "Version field"
+[[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "Version field"
 [[ -n $(dpkg-deb -f "$deb" Maintainer) ]] || fail "no Maintainer"
 [[ -n $(dpkg-deb -f "$deb" Description) ]] || fail "no Description"
 
@@ -51,7 +52,8 @@ id=org.wendlow.Wendlow
 for file in /usr/bin/wendlow /usr/share/applications/$id.desktop \
     /usr/share/metainfo/$id.metainfo.xml /usr/share/icons/hicolor/scalable/apps/$id.svg \
     /usr/share/icons/hicolor/16x16/apps/$id.png /usr/share/icons/hicolor/256x256/apps/$id.png \
-    /usr/share/man/man1/wendlow.1.gz /usr/share/man/zh_CN/man1/wendlow.1.gz; do
+    /usr/share/man/man1/wendlow.1.gz /usr/share/man/zh_CN/man1/wendlow.1.gz \
+    /usr/share/doc/wendlow/copyright; do
     grep -qxF "$file" "$work/contents" || fail "not in the package: $file"
 done
 outside=$(grep -vE '^/$|^/usr(/|$)' "$work/contents")
@@ -59,6 +61,16 @@ outside=$(grep -vE '^/$|^/usr(/|$)' "$work/contents")
 
 dpkg-deb -x "$deb" "$work/root"
 [[ $(stat -c %a "$work/root/usr/bin/wendlow") == 755 ]] || fail "/usr/bin/wendlow is not 0755"
+copyright=$work/root/usr/share/doc/wendlow/copyright
+if [[ -f $copyright ]]; then
+    [[ $(stat -c %a "$copyright") == 644 ]] || fail "the copyright file is not 0644"
+    [[ $(head -n 1 "$copyright") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+        fail "the copyright file is not in the machine-readable format"
+    grep -qx "Upstream-Name: Wendlow" "$copyright" || fail "the copyright file's Upstream-Name"
+    # The Files paragraph names the licence, and a stand-alone paragraph gives its text.
+    [[ $(grep -cx "License: GPL-3.0-or-later" "$copyright") == 2 ]] ||
+        fail "the copyright file's licence paragraphs"
+fi
 if readelf -S "$work/root/usr/bin/wendlow" | grep -q '\.debug_info'; then
     fail "/usr/bin/wendlow is not stripped"
 fi

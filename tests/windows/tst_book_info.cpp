@@ -1,6 +1,7 @@
 #include "book_names.h"
 #include "credits.h"
 #include "program_fixture.h"
+#include "wendlow_version.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -139,7 +140,8 @@ void TestBookInfo::savesDays() {
     BookRecord expected = defaultBook();
     expected.days = stored;
     QCOMPARE(BookRegistry(f.context()).readBook(0), std::optional<BookRecord>(expected));
-    QCOMPARE(captionInside, QStringLiteral("WendlowV1.0  小小主人 的 开心假期") + captionEnd);
+    QCOMPARE(captionInside,
+             QStringLiteral("WendlowV" WENDLOW_VERSION "  小小主人 的 开心假期") + captionEnd);
     QCOMPARE(f.state().holidayDays(), qMax(stored, 1));
 }
 
@@ -166,7 +168,8 @@ void TestBookInfo::renameTakesTheFolderAlong() {
     QCOMPARE(f.state().bookName(), gbk("暑假"));
     QCOMPARE(past->listedBook(), gbk("暑假"));
     QCOMPARE(listedTitles(past), stringList({"一", "二", "三"}));
-    QCOMPARE(f.main().windowTitle(), QStringLiteral("WendlowV1.0  小小主人 的 暑假  7天假期"));
+    QCOMPARE(f.main().windowTitle(),
+             QStringLiteral("WendlowV" WENDLOW_VERSION "  小小主人 的 暑假  7天假期"));
 
     // New entries go to the renamed book.
     f.main().titleEdit()->setText(QStringLiteral("四"));
@@ -249,7 +252,8 @@ void TestBookInfo::refused() {
         QVERIFY(!QFileInfo::exists(f.path(name)));
     }
     QCOMPARE(f.state().bookName(), defaultBook().name);
-    QCOMPARE(main.windowTitle(), QStringLiteral("WendlowV1.0  小小主人 的 开心假期  7天假期"));
+    QCOMPARE(main.windowTitle(),
+             QStringLiteral("WendlowV" WENDLOW_VERSION "  小小主人 的 开心假期  7天假期"));
     QCOMPARE(main.dateEdit()->text(), QStringLiteral("2010年2月15日20时30分"));
     QCOMPARE(main.moodCombo()->currentText(), QStringLiteral("开心"));
     QCOMPARE(main.weatherCombo()->currentText(), QStringLiteral("随人而异"));

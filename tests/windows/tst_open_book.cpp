@@ -1,5 +1,6 @@
 #include "program_fixture.h"
 #include "simple_combo.h"
+#include "wendlow_version.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -21,7 +22,7 @@ BookRecord book(const char* name, const char* owner, qint32 days, const char* pa
 }
 
 QString caption(const char* owner, const char* name, int days) {
-    return QStringLiteral("WendlowV1.0  %1 的 %2  %3天假期")
+    return QStringLiteral("WendlowV" WENDLOW_VERSION "  %1 的 %2  %3天假期")
         .arg(QString::fromUtf8(owner), QString::fromUtf8(name))
         .arg(days);
 }

@@ -29,6 +29,14 @@ void closeWindow(const QString& name) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The versions the test server gives are judged against this local version rather than this
+// build's own, so that the verdicts hold whatever version the program has.
+const Text kPinnedLocal("1.0");
+
+bool pinLocalVersion(ProgramFixture& f) {
+    return f.storeSetting("Inf.ini", "banben", kPinnedLocal);
+}
+
 // Takes the key banben out of Inf.ini, as if the start had never written it.
 bool removeLocalVersion(ProgramFixture& f) {
     const QString ini = f.path(QStringLiteral("DATEINI/Inf.ini"));
@@ -148,9 +156,7 @@ void TestVersionCheck::comparesVersions() {
 
     ProgramFixture f;
     QVERIFY(f.start({.welcomeHidden = true}));
-    if (!localWritten) {
-        QVERIFY(removeLocalVersion(f));
-    }
+    QVERIFY(localWritten ? pinLocalVersion(f) : removeLocalVersion(f));
     const int port = server == QLatin1String("http")     ? http_.port()
                      : server == QLatin1String("silent") ? silent_.port()
                                                          : closedPort();
@@ -168,7 +174,7 @@ void TestVersionCheck::comparesVersions() {
     QVERIFY(window);
     const Shown shown(window);
     QVERIFY(shown.complete());
-    const Text local = localWritten ? Text("1.0") : Text();
+    const Text local = localWritten ? kPinnedLocal : Text();
     QCOMPARE(f.state().remoteVersion, remote);
     QCOMPARE(f.state().localVersion, local);
     QCOMPARE(shown.remote->text(), toUnicode("WendlowV" + remote));
@@ -180,6 +186,7 @@ void TestVersionCheck::comparesVersions() {
 void TestVersionCheck::nonModalOnTopAndFetchedOncePerLoad() {
     ProgramFixture f;
     QVERIFY(f.start({.welcomeHidden = true}));
+    QVERIFY(pinLocalVersion(f));
     f.app().network().versionUrl = url(QStringLiteral("/v11"));
     const int before = requestCount();
 
@@ -245,6 +252,7 @@ void TestVersionCheck::pageLabelOpensTheMakersPage() {
 void TestVersionCheck::welcomeWindowOpensIt() {
     ProgramFixture f;
     QVERIFY(f.start());
+    QVERIFY(pinLocalVersion(f));
     f.app().network().versionUrl = url(QStringLiteral("/v11"));
     QWidget* welcome = visibleWindow(QStringLiteral("窗口_欢迎"));
     QVERIFY(welcome);

@@ -1,4 +1,5 @@
 #include "program_fixture.h"
+#include "wendlow_version.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -96,7 +97,7 @@ void TestWelcome::firstAndSecondStart() {
     QWidget* welcome = welcomeAtStart(second);
     QVERIFY(welcome);
     QCOMPARE(welcome->findChild<QLabel*>(QStringLiteral("标签1"))->text(),
-             QStringLiteral("欢迎你使用[WendlowV1.0]，在这里，你可以："));
+             QStringLiteral("欢迎你使用[WendlowV" WENDLOW_VERSION "]，在这里，你可以："));
     QVERIFY(second.fatal.calls.empty());
 }
 
@@ -136,7 +137,7 @@ void TestWelcome::hideFlagAtStart() {
         [&](QWidget* window) {
             QCOMPARE(hideBox(window)->isChecked(), checked);
             QCOMPARE(window->findChild<QLabel*>(QStringLiteral("标签1"))->text(),
-                     QStringLiteral("欢迎你使用[WendlowV1.0]，在这里，你可以："));
+                     QStringLiteral("欢迎你使用[WendlowV" WENDLOW_VERSION "]，在这里，你可以："));
         });
     QVERIFY(visit.shown);
     QVERIFY(visit.modal);
