@@ -25,6 +25,16 @@ Text gbk(const char* utf8) {
     return fromUnicode(QString::fromUtf8(utf8));
 }
 
+QString withShownLineBreaks(QString stored) {
+    stored.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return stored;
+}
+
+QString withStoredLineBreaks(QString shown) {
+    shown.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return shown;
+}
+
 bool isWholeText(const Text& text) {
     // A lead byte left dangling, or the start of a cut four-byte character, is held back by the
     // decoder and so missing from the text encoded again.

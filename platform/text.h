@@ -21,6 +21,12 @@ Text fromUnicode(const QString& text);
 // Convenience for the program's fixed texts, written as UTF-8 in the sources.
 Text gbk(const char* utf8);
 
+// Stored texts break their lines with CR LF, as entries, files and mails carry them; widgets,
+// Markdown and printed pages break them with LF alone. These turn one into the other and touch
+// nothing else: a lone CR stays as it is.
+QString withShownLineBreaks(QString stored);
+QString withStoredLineBreaks(QString shown);
+
 // True when `text` is a whole sequence of characters: no lead byte is left dangling and every
 // byte sequence decodes and encodes back to itself.
 bool isWholeText(const Text& text);

@@ -81,7 +81,7 @@ void BookInfoWindow::created() {
     owner_->setText(toUnicode(book.owner));
     days_->setText(QString::number(book.days));
     password_->setText(toUnicode(book.password));
-    note_->setPlainText(toUnicode(book.note).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    note_->setPlainText(withShownLineBreaks(toUnicode(book.note)));
 }
 
 void BookInfoWindow::save() {
@@ -101,8 +101,7 @@ void BookInfoWindow::writeBook() {
     }
     book.days = BookRegistry::daysFromNumber(textToNumber(fromUnicode(days_->text())));
     book.password = fromUnicode(password_->text());
-    book.note =
-        fromUnicode(note_->toPlainText().replace(QLatin1String("\n"), QLatin1String("\r\n")));
+    book.note = fromUnicode(withStoredLineBreaks(note_->toPlainText()));
 
     // A new name takes the folder along, so the entries stay with the book; a rename cut short
     // is mended at the next start.

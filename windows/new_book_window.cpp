@@ -105,8 +105,7 @@ void NewBookWindow::create() {
     book.owner = owner;
     book.days = BookRegistry::daysFromNumber(textToNumber(fromUnicode(days_->currentText())));
     book.password = fromUnicode(password_->text());
-    book.note =
-        fromUnicode(note_->toPlainText().replace(QLatin1String("\n"), QLatin1String("\r\n")));
+    book.note = fromUnicode(withStoredLineBreaks(note_->toPlainText()));
     // The book's files are made and checked before its record is appended; whatever fails,
     // nothing of the new book is left behind and the window keeps what was typed.
     const BookShelf::Created created = BookShelf(services_.data).createBook(book);

@@ -31,6 +31,8 @@ class TestText : public QObject {
     void isWholeText();
     void nextCharacter_data();
     void nextCharacter();
+    void lineBreaks_data();
+    void lineBreaks();
     void foldAsciiCase_data();
     void foldAsciiCase();
     void textToNumber_data();
@@ -145,6 +147,25 @@ void TestText::nextCharacter() {
     QFETCH(qsizetype, pos);
     QFETCH(qsizetype, next);
     QCOMPARE(wendlow::nextCharacter(bytes, pos), next);
+}
+
+void TestText::lineBreaks_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("one line") << QStringLiteral("今天") << QStringLiteral("今天");
+    QTest::newRow("lines") << QStringLiteral("一\r\n二\r\n") << QStringLiteral("一\n二\n");
+    QTest::newRow("blank line") << QStringLiteral("一\r\n\r\n二") << QStringLiteral("一\n\n二");
+    QTest::newRow("break first") << QStringLiteral("\r\n一") << QStringLiteral("\n一");
+    QTest::newRow("lone CR kept") << QStringLiteral("一\r二") << QStringLiteral("一\r二");
+}
+
+// Stored texts break lines with CR LF, widgets with LF; each way undoes the other.
+void TestText::lineBreaks() {
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QCOMPARE(withShownLineBreaks(stored), shown);
+    QCOMPARE(withStoredLineBreaks(shown), stored);
 }
 
 void TestText::foldAsciiCase_data() {
