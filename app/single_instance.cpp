@@ -67,22 +67,6 @@ void askToShow(const QByteArray& path) {
 
 } // namespace
 
-OwnedFd::~OwnedFd() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = other.release();
-    }
-    return *this;
-}
-
 SingleInstance::SingleInstance(const QString& folderPath) : folderPath_(folderPath) {}
 
 SingleInstance::~SingleInstance() {
@@ -127,7 +111,7 @@ SingleInstance::Claim SingleInstance::claim() {
     // Whose lock it is, for whoever looks.
     const QByteArray pid = QByteArray::number(static_cast<qint64>(getpid())) + '\n';
     if (::ftruncate(lock.get(), 0) == 0) {
-        [[maybe_unused]] const ssize_t written = ::write(lock.get(), pid.constData(), pid.size());
+        writeAll(lock.get(), pid);
     }
     lock_ = std::move(lock);
     listen(socket);

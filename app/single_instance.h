@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file_descriptor.h"
+
 #include <QObject>
 #include <QString>
 
@@ -8,29 +10,6 @@
 class QSocketNotifier;
 
 namespace wendlow {
-
-// A file descriptor that is closed when it goes.
-class OwnedFd {
-  public:
-    OwnedFd() = default;
-    explicit OwnedFd(int fd) : fd_(fd) {}
-    ~OwnedFd();
-    OwnedFd(OwnedFd&& other) noexcept : fd_(other.release()) {}
-    OwnedFd& operator=(OwnedFd&& other) noexcept;
-    OwnedFd(const OwnedFd&) = delete;
-    OwnedFd& operator=(const OwnedFd&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-  private:
-    int fd_ = -1;
-};
 
 // One running copy of the program per data folder. The first copy holds a lock on a file in
 // the folder and listens on a local socket named after the folder; a later copy finds the lock

@@ -1,5 +1,7 @@
 #include "terminal_password.h"
 
+#include "file_descriptor.h"
+
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -7,22 +9,6 @@
 namespace wendlow {
 
 namespace {
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // Echo and the terminal's own line editing and signal keys are off while it lives, so that the
 // password is never shown and Ctrl+C cannot end the program with echo still off.
@@ -52,18 +38,6 @@ class QuietTerminal {
     termios saved_{};
     bool ok_ = false;
 };
-
-void writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n <= 0) {
-            return;
-        }
-        done += n;
-    }
-}
 
 // Removes the last character, with all the bytes of a multi-byte one.
 void dropLastCharacter(QByteArray& line) {
@@ -115,8 +89,8 @@ TerminalLine readPasswordFromTerminal(const QString& prompt) {
     if (!::isatty(STDIN_FILENO)) {
         return {TerminalLine::Outcome::NoTerminal, {}};
     }
-    const FileDescriptor tty(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (tty.get() < 0) {
+    const OwnedFd tty(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!tty.valid()) {
         return {TerminalLine::Outcome::NoTerminal, {}};
     }
     return readPasswordFrom(tty.get(), prompt);

@@ -9,7 +9,7 @@
 #include "memory_policy.h"
 #include "past_entries_model.h"
 #include "past_entries_window.h"
-#include "quiet_seams.h"
+#include "toolkit_seams.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -83,10 +83,11 @@ int main(int argc, char** argv) {
         });
     }
 
-    bench::SilentBoxes boxes;
-    bench::NoDialogs dialogs;
+    // Unscripted: every box is answered OK and every dialog cancelled.
+    test::ScriptedMessageBoxes boxes;
+    test::ScriptedDialogs dialogs;
     SystemClock clock;
-    bench::NoLauncher launcher;
+    test::RecordingLauncher launcher;
     Mp3Player player;
     Application program(dir.path(), {boxes, dialogs, clock, launcher, player}, nullptr);
     const bool started = program.start();

@@ -9,7 +9,7 @@
 #include "diary_store.h"
 #include "memory_policy.h"
 #include "program_run.h"
-#include "quiet_seams.h"
+#include "toolkit_seams.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,10 +87,11 @@ int child(int argc, char** argv, const QString& dir, qint64 started) {
     const std::unique_ptr<QApplication> qtApp = makeChineseApplication(argc, argv);
     FirstPaint paint(started);
     qtApp->installEventFilter(&paint);
-    bench::SilentBoxes boxes;
-    bench::NoDialogs dialogs;
+    // Unscripted: every box is answered OK and every dialog cancelled.
+    test::ScriptedMessageBoxes boxes;
+    test::ScriptedDialogs dialogs;
     SystemClock clock;
-    bench::NoLauncher launcher;
+    test::RecordingLauncher launcher;
     Mp3Player player;
     return runProgram(*qtApp, dir, {boxes, dialogs, clock, launcher, player}, nullptr);
 }

@@ -76,7 +76,7 @@ QString blockLine(const QString& line) {
 // A multi-line text with its line breaks kept: each line break within a paragraph is a hard
 // break (two blanks at the end of the line), blank lines stay paragraph breaks.
 QString blockText(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text = withShownLineBreaks(std::move(text));
     text.replace(u'\r', u'\n');
     while (text.endsWith(u'\n')) {
         text.chop(1);

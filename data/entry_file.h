@@ -33,9 +33,9 @@ constexpr qsizetype kMaxEntryFileBytes = 2 * 1024 * 1024;
 // larger than kMaxEntryFileBytes, or is not an entry file.
 std::optional<DiaryEntry> readEntryFile(const QString& path);
 
-// The pieces of `text` split at every `separator` found at a character boundary (a byte of 0x80
-// or above and the byte after it are one character). Each match ends one piece; the rest after
-// the last match is a piece only when it is not empty.
+// The pieces of `text` split at every `separator` found at a character boundary, stepping over
+// whole characters as nextCharacter does. Each match ends one piece; the rest after the last
+// match is a piece only when it is not empty.
 std::vector<Text> splitAtCharacters(const Text& text, const Text& separator);
 
 } // namespace wendlow

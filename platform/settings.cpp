@@ -21,22 +21,29 @@ constexpr qsizetype kMaxValueBytes = 10239;
 // two-byte character is compared as it is, even where it looks like a letter.
 struct GbkNoCase {
     bool operator()(const char* left, const char* right) const {
-        const auto* l = reinterpret_cast<const unsigned char*>(left);
-        const auto* r = reinterpret_cast<const unsigned char*>(right);
-        bool trailL = false;
-        bool trailR = false;
-        for (; *l && *r; ++l, ++r) {
-            const unsigned lc = trailL ? *l : fold(*l);
-            const unsigned rc = trailR ? *r : fold(*r);
+        const QByteArrayView l(left);
+        const QByteArrayView r(right);
+        // Where the next character of each side starts: a byte there folds, one inside a
+        // character does not.
+        qsizetype nextL = 0;
+        qsizetype nextR = 0;
+        for (qsizetype i = 0; i < l.size() && i < r.size(); ++i) {
+            const unsigned lc = byteAt(l, i, nextL);
+            const unsigned rc = byteAt(r, i, nextR);
             if (lc != rc) {
                 return lc < rc;
             }
-            trailL = !trailL && *l >= 0x80;
-            trailR = !trailR && *r >= 0x80;
         }
-        return *r != 0;
+        return l.size() < r.size();
     }
-    static unsigned fold(unsigned c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+    static unsigned byteAt(QByteArrayView text, qsizetype i, qsizetype& next) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (i != next) {
+            return c;
+        }
+        next = nextCharacter(text, i);
+        return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+    }
 };
 
 using Ini = CSimpleIniTempl<char, GbkNoCase, SI_ConvertA<char>>;
@@ -48,12 +55,11 @@ constexpr char kBracket = ']';
 constexpr char kStandIn = '\x7F';
 
 void swapTrailBytes(char* begin, const char* end, char from, char to) {
-    for (char* p = begin; p < end && p + 1 < end; ++p) {
-        if (static_cast<unsigned char>(*p) >= 0x80) {
-            ++p;
-            if (*p == from) {
-                *p = to;
-            }
+    const QByteArrayView text(begin, end - begin);
+    for (qsizetype at = 0, next = 0; at < text.size(); at = next) {
+        next = nextCharacter(text, at);
+        if (next - at == 2 && begin[at + 1] == from) {
+            begin[at + 1] = to;
         }
     }
 }

@@ -25,14 +25,19 @@ Text gbk(const char* utf8) {
     return fromUnicode(QString::fromUtf8(utf8));
 }
 
+QString withShownLineBreaks(QString stored) {
+    stored.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return stored;
+}
+
+QString withStoredLineBreaks(QString shown) {
+    shown.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return shown;
+}
+
 bool isWholeText(const Text& text) {
-    qsizetype pos = 0;
-    while (pos < text.size()) {
-        pos = nextCharacter(text, pos);
-    }
-    if (pos != text.size()) {
-        return false;
-    }
+    // A lead byte left dangling, or the start of a cut four-byte character, is held back by the
+    // decoder and so missing from the text encoded again.
     QStringDecoder decoder("GB18030");
     const QString decoded = decoder.decode(text);
     if (decoder.hasError() || decoded.contains(QChar::ReplacementCharacter)) {
@@ -43,45 +48,33 @@ bool isWholeText(const Text& text) {
 
 Text foldAsciiCase(const Text& text) {
     Text out = text;
-    qsizetype pos = 0;
-    while (pos < out.size()) {
+    for (qsizetype pos = 0; pos < out.size(); pos = nextCharacter(out, pos)) {
         const char c = out[pos];
         if (c >= 'A' && c <= 'Z') {
             out[pos] = static_cast<char>(c - 'A' + 'a');
         }
-        pos = nextCharacter(out, pos);
     }
     return out;
 }
 
 namespace {
 
-// Full-width forms become their ASCII characters; other two-byte characters are kept whole
-// so that their trail bytes are never mistaken for digits.
+// Full-width forms become their ASCII characters; other characters are kept whole so that
+// their trail bytes are never mistaken for digits.
 std::string foldFullWidth(const Text& text) {
     std::string out;
     out.reserve(static_cast<size_t>(text.size()));
-    qsizetype pos = 0;
-    while (pos < text.size()) {
+    for (qsizetype pos = 0, next = 0; pos < text.size(); pos = next) {
+        next = nextCharacter(text, pos);
         const auto lead = static_cast<unsigned char>(text[pos]);
-        if (lead < 0x80) {
-            out.push_back(static_cast<char>(lead));
-            ++pos;
-            continue;
-        }
-        if (pos + 1 >= text.size()) {
-            break;
-        }
-        const auto trail = static_cast<unsigned char>(text[pos + 1]);
+        const auto trail = next - pos == 2 ? static_cast<unsigned char>(text[pos + 1]) : 0;
         if (lead == 0xA3 && trail >= 0xA1 && trail <= 0xFE) {
             out.push_back(static_cast<char>(trail & 0x7F));
         } else if (lead == 0xA1 && trail == 0xA1) {
             out.push_back(' ');
         } else {
-            out.push_back(static_cast<char>(lead));
-            out.push_back(static_cast<char>(trail));
+            out.append(text.constData() + pos, static_cast<size_t>(next - pos));
         }
-        pos += 2;
     }
     return out;
 }

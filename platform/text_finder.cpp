@@ -1,25 +1,11 @@
 #include "text_finder.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
 namespace wendlow {
 
 namespace {
-
-// Bytes of the character that starts at `at`: one for ASCII, four for a GB18030 sequence (lead
-// byte, digit, lead byte, digit), otherwise two. A lead byte cut off at the end counts as two.
-inline qsizetype characterLength(const unsigned char* bytes, qsizetype at, qsizetype size) {
-    const unsigned char lead = bytes[at];
-    if (lead < 0x81 || lead == 0xFF) {
-        return 1;
-    }
-    if (at + 1 < size && bytes[at + 1] >= 0x30 && bytes[at + 1] <= 0x39) {
-        return 4;
-    }
-    return 2;
-}
 
 // Copies `in` to `out` with Latin capitals in lower case: ASCII ones, and the full-width ones
 // (0xA3 0xC1..0xDA become 0xA3 0xE1..0xFA). Only whole characters change, never a trail byte.
@@ -40,7 +26,7 @@ bool foldLetters(QByteArrayView in, Text& out) {
             ++at;
             continue;
         }
-        const qsizetype length = std::min(characterLength(src, at, size), size - at);
+        const qsizetype length = nextCharacter(in, at) - at;
         std::memcpy(dst + at, src + at, static_cast<size_t>(length));
         if (length == 2 && c == 0xA3) {
             const unsigned char trail = src[at + 1];
@@ -77,13 +63,11 @@ void lowerEveryByte(QByteArrayView in, Text& out) {
 
 bool hasFullWidthLetter(const Text& folded) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(folded.constData());
-    qsizetype at = 0;
-    while (at < folded.size()) {
-        if (bytes[at] == 0xA3 && at + 1 < folded.size() && bytes[at + 1] >= 0xE1 &&
-            bytes[at + 1] <= 0xFA) {
+    for (qsizetype at = 0, next = 0; at < folded.size(); at = next) {
+        next = nextCharacter(folded, at);
+        if (next - at == 2 && bytes[at] == 0xA3 && bytes[at + 1] >= 0xE1 && bytes[at + 1] <= 0xFA) {
             return true;
         }
-        at += characterLength(bytes, at, folded.size());
     }
     return false;
 }
@@ -113,7 +97,6 @@ bool TextFinder::foundIn(QByteArrayView haystack) const {
         lowerEveryByte(haystack, folded_);
         data = folded_.constData();
     }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(haystack.data());
     // A hit counts only where a character starts, which a walk from the start over whole
     // characters tells; the walk and the search both move forward only.
     qsizetype boundary = 0;
@@ -126,7 +109,7 @@ bool TextFinder::foundIn(QByteArrayView haystack) const {
         }
         const qsizetype at = static_cast<const char*>(hit) - data;
         while (boundary < at) {
-            boundary += characterLength(bytes, boundary, size);
+            boundary = nextCharacter(haystack, boundary);
         }
         if (boundary == at &&
             (mode_ != Mode::LowerBytes || sameText(haystack.sliced(at, length)))) {

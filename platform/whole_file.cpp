@@ -1,12 +1,13 @@
 #include "whole_file.h"
 
+#include "file_descriptor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -14,28 +15,6 @@
 #include <unistd.h>
 
 namespace wendlow {
-
-namespace {
-
-// Writes everything, going on after a short write; false at the first error (ENOSPC, EIO...).
-bool writeAll(int fd, const QByteArray& bytes) {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
-}
-
-} // namespace
 
 QString temporaryNameFor(const QString& path) {
     return path + QStringLiteral(".new-") +
@@ -76,13 +55,9 @@ int removeLeftoverTemporaries(const QString& dir) {
 }
 
 bool syncDirectory(const QString& dir) {
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    const OwnedFd fd(
+        ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.valid() && ::fsync(fd.get()) == 0;
 }
 
 bool writeWholeFile(const QString& path, const QByteArray& bytes) {
@@ -103,15 +78,15 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes) {
         mode = existing.st_mode & 07777;
     }
     const QByteArray temp = QFile::encodeName(temporaryNameFor(target));
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    OwnedFd fd(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!fd.valid()) {
         return false;
     }
     // Every step is checked: a full disk may show at the write, at the sync or at the close.
-    bool ok = writeAll(fd, bytes);
-    ok = ok && ::fchmod(fd, mode) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    bool ok = writeAll(fd.get(), bytes);
+    ok = ok && ::fchmod(fd.get(), mode) == 0;
+    ok = ok && ::fsync(fd.get()) == 0;
+    ok = fd.close() && ok;
     ok = ok && std::rename(temp.constData(), QFile::encodeName(target).constData()) == 0;
     if (!ok) {
         ::unlink(temp.constData());

@@ -21,10 +21,10 @@ BookInfoWindow::BookInfoWindow(Services services)
                         8, 8, 264, 208);
     label(group, QStringLiteral("标签9"), QStringLiteral("日记本名称"), 2, 23, 64, 24);
     name_ = place(new QLineEdit(group), QStringLiteral("编辑框1"), 66, 27, 190, 20);
-    name_->setValidator(new GbkByteLimit(8, name_));
+    name_->setValidator(new GbkByteLimit(8, GbkByteLimit::Longer::Cut, name_));
     label(group, QStringLiteral("标签10"), QStringLiteral("可爱小主人"), 3, 53, 64, 24);
     owner_ = place(new QLineEdit(group), QStringLiteral("编辑框2"), 66, 55, 190, 20);
-    owner_->setValidator(new GbkByteLimit(8, owner_));
+    owner_->setValidator(new GbkByteLimit(8, GbkByteLimit::Longer::Cut, owner_));
     label(group, QStringLiteral("标签11"), QStringLiteral("天数"), 35, 83, 29, 24);
     days_ = place(new QLineEdit(group), QStringLiteral("编辑框3"), 66, 84, 190, 20);
     label(group, QStringLiteral("标签12"), QStringLiteral("开锁密码"), 10, 110, 51, 18);
@@ -81,7 +81,7 @@ void BookInfoWindow::created() {
     owner_->setText(toUnicode(book.owner));
     days_->setText(QString::number(book.days));
     password_->setText(toUnicode(book.password));
-    note_->setPlainText(toUnicode(book.note).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    note_->setPlainText(withShownLineBreaks(toUnicode(book.note)));
 }
 
 void BookInfoWindow::save() {
@@ -101,8 +101,7 @@ void BookInfoWindow::writeBook() {
     }
     book.days = BookRegistry::daysFromNumber(textToNumber(fromUnicode(days_->text())));
     book.password = fromUnicode(password_->text());
-    book.note =
-        fromUnicode(note_->toPlainText().replace(QLatin1String("\n"), QLatin1String("\r\n")));
+    book.note = fromUnicode(withStoredLineBreaks(note_->toPlainText()));
 
     // A new name takes the folder along, so the entries stay with the book; a rename cut short
     // is mended at the next start.

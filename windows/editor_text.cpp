@@ -3,15 +3,11 @@
 namespace wendlow {
 
 Text contentToText(const QString& widgetText) {
-    QString text = widgetText;
-    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    return fromUnicode(text);
+    return fromUnicode(withStoredLineBreaks(widgetText));
 }
 
 QString contentFromText(const Text& stored) {
-    QString text = toUnicode(stored);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return text;
+    return withShownLineBreaks(toUnicode(stored));
 }
 
 } // namespace wendlow

@@ -24,7 +24,7 @@ NewBookWindow::NewBookWindow(Services services)
                         QStringLiteral("分组框1"), 7, 8, 336, 184);
     label(group, QStringLiteral("标签1"), QStringLiteral("日记本名称"), 8, 24, 64, 24);
     name_ = place(new QLineEdit(group), QStringLiteral("Text_日记本名称"), 72, 24, 176, 24);
-    name_->setValidator(new GbkByteLimit(8, name_));
+    name_->setValidator(new GbkByteLimit(8, GbkByteLimit::Longer::Cut, name_));
     label(group, QStringLiteral("标签4"), QStringLiteral("天数"), 252, 28, 24, 16);
     days_ = place(new QComboBox(group), QStringLiteral("组合Text_天数"), 280, 26, 40, 20);
     days_->setEditable(true);
@@ -38,7 +38,7 @@ NewBookWindow::NewBookWindow(Services services)
     owner_->setEditable(true);
     owner_->setInsertPolicy(QComboBox::NoInsert);
     keepTypedText(owner_);
-    owner_->setValidator(new GbkByteLimit(8, owner_));
+    owner_->setValidator(new GbkByteLimit(8, GbkByteLimit::Longer::Cut, owner_));
     rememberName_ = place(new QCheckBox(QStringLiteral("记下这个名字"), group),
                           QStringLiteral("选择框1"), 224, 56, 96, 24);
     rememberName_->setChecked(true);
@@ -105,8 +105,7 @@ void NewBookWindow::create() {
     book.owner = owner;
     book.days = BookRegistry::daysFromNumber(textToNumber(fromUnicode(days_->currentText())));
     book.password = fromUnicode(password_->text());
-    book.note =
-        fromUnicode(note_->toPlainText().replace(QLatin1String("\n"), QLatin1String("\r\n")));
+    book.note = fromUnicode(withStoredLineBreaks(note_->toPlainText()));
     // The book's files are made and checked before its record is appended; whatever fails,
     // nothing of the new book is left behind and the window keeps what was typed.
     const BookShelf::Created created = BookShelf(services_.data).createBook(book);

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "shared_library.h"
+#include "loaded_library.h"
 
 #include <mpg123.h>
-
-#include <memory>
-#include <mutex>
 
 namespace wendlow {
 
@@ -26,25 +23,17 @@ namespace wendlow {
 // libmpg123's functions as found in the library, called as `api.mpg123_read(...)`.
 struct Mpg123Api {
     WENDLOW_MPG123_FUNCTIONS(WENDLOW_DECLARE_FUNCTION)
+
+    bool resolve(const SharedLibrary& library) {
+        return WENDLOW_RESOLVE_ALL(library, *this, WENDLOW_MPG123_FUNCTIONS);
+    }
+    bool setUp() const { return mpg123_init() == MPG123_OK; }
 };
 
 // libmpg123, loaded and initialised when music first plays.
-class Mpg123Library {
+class Mpg123Library final : public LoadedLibrary<Mpg123Api> {
   public:
-    explicit Mpg123Library(const char* soname) : soname_(soname) {}
-    Mpg123Library(const Mpg123Library&) = delete;
-    Mpg123Library& operator=(const Mpg123Library&) = delete;
-
-    // Loads the library on the first call, from whichever thread. Null when it is not
-    // installed, lacks one of the functions, or does not initialise; every later call answers
-    // the same without trying again.
-    const Mpg123Api* api();
-
-  private:
-    const char* soname_;
-    std::once_flag once_;
-    std::unique_ptr<SharedLibrary> library_;
-    Mpg123Api api_;
+    using LoadedLibrary::LoadedLibrary;
 };
 
 // The system's libmpg123 ("libmpg123.so.0"), loaded on first use.

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "shared_library.h"
+#include "loaded_library.h"
 
 #include <SDL.h>
-
-#include <memory>
-#include <mutex>
 
 namespace wendlow {
 
@@ -27,24 +24,16 @@ namespace wendlow {
 // SDL2's functions as found in the library, called as `api.SDL_OpenAudioDevice(...)`.
 struct SdlApi {
     WENDLOW_SDL_FUNCTIONS(WENDLOW_DECLARE_FUNCTION)
+
+    bool resolve(const SharedLibrary& library) {
+        return WENDLOW_RESOLVE_ALL(library, *this, WENDLOW_SDL_FUNCTIONS);
+    }
 };
 
 // SDL2, loaded when music first plays. Its subsystems are set up by those who use them.
-class SdlLibrary {
+class SdlLibrary final : public LoadedLibrary<SdlApi> {
   public:
-    explicit SdlLibrary(const char* soname) : soname_(soname) {}
-    SdlLibrary(const SdlLibrary&) = delete;
-    SdlLibrary& operator=(const SdlLibrary&) = delete;
-
-    // Loads the library on the first call, from whichever thread. Null when it is not installed
-    // or lacks one of the functions; every later call answers the same without trying again.
-    const SdlApi* api();
-
-  private:
-    const char* soname_;
-    std::once_flag once_;
-    std::unique_ptr<SharedLibrary> library_;
-    SdlApi api_;
+    using LoadedLibrary::LoadedLibrary;
 };
 
 // The system's SDL2 ("libSDL2-2.0.so.0"), loaded on first use.

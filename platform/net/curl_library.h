@@ -1,11 +1,8 @@
 #pragma once
 
-#include "shared_library.h"
+#include "loaded_library.h"
 
 #include <curl/curl.h>
-
-#include <memory>
-#include <mutex>
 
 namespace wendlow::net {
 
@@ -27,6 +24,14 @@ namespace wendlow::net {
 // libcurl's functions as found in the library, called as `api.curl_easy_perform(...)`.
 struct CurlApi {
     WENDLOW_CURL_FUNCTIONS(WENDLOW_DECLARE_FUNCTION)
+
+    bool resolve(const SharedLibrary& library) {
+        return WENDLOW_RESOLVE_ALL(library, *this, WENDLOW_CURL_FUNCTIONS);
+    }
+    // libcurl is set up for the whole process by the first transfer that needs it, and undone
+    // when the library object goes.
+    bool setUp() const { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
+    void tearDown() const { curl_global_cleanup(); }
 
     // curl_easy_setopt takes its value through "...", where nothing checks its type: each of
     // these passes exactly the type libcurl reads for that kind of option.
@@ -54,25 +59,10 @@ struct CurlApi {
     }
 };
 
-// libcurl, loaded and set up for the whole process by the first transfer that needs it, and
-// undone when this object goes.
-class CurlLibrary {
+// libcurl, loaded and set up when the first mail or request needs it.
+class CurlLibrary final : public LoadedLibrary<CurlApi> {
   public:
-    explicit CurlLibrary(const char* soname) : soname_(soname) {}
-    ~CurlLibrary();
-    CurlLibrary(const CurlLibrary&) = delete;
-    CurlLibrary& operator=(const CurlLibrary&) = delete;
-
-    // Loads the library on the first call, from whichever thread. Null when it is not
-    // installed, lacks one of the functions, or does not initialise; every later call answers
-    // the same without trying again.
-    const CurlApi* api();
-
-  private:
-    const char* soname_;
-    std::once_flag once_;
-    std::unique_ptr<SharedLibrary> library_; // set once the library is usable
-    CurlApi api_;
+    using LoadedLibrary::LoadedLibrary;
 };
 
 // The system's libcurl ("libcurl.so.4"), loaded on first use.

@@ -10,21 +10,8 @@ constexpr qsizetype maxEncodedWord = 75;
 constexpr qsizetype maxHeaderLine = 76;
 constexpr qsizetype base64LineLength = 76;
 
-bool isLeadByte(unsigned char b) {
-    return b >= 0x81 && b <= 0xFE;
-}
-
-// Byte length of the character starting at `pos`: ASCII 1, GB18030 four-byte sequences (lead
-// byte, then a digit) 4, other lead bytes 2. A character cut short at the end keeps what is left.
 qsizetype characterLength(const Text& text, qsizetype pos) {
-    const auto b = static_cast<unsigned char>(text[pos]);
-    qsizetype length = 1;
-    if (isLeadByte(b)) {
-        const bool fourBytes =
-            pos + 1 < text.size() && text[pos + 1] >= '0' && text[pos + 1] <= '9';
-        length = fourBytes ? 4 : 2;
-    }
-    return std::min(length, text.size() - pos);
+    return nextCharacter(text, pos) - pos;
 }
 
 bool isPlainAscii(const Text& text) {

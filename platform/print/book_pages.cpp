@@ -1,6 +1,7 @@
 #include "book_pages.h"
 
 #include "page_flow.h"
+#include "text.h"
 #include "whole_file.h"
 
 #include <QBuffer>
@@ -35,7 +36,7 @@ const ParagraphStyle kFooter{9, false, kGrey, Qt::AlignHCenter, 0, 1.0};
 
 // Line breaks as a layout keeps them; the breaks at the end are dropped.
 QString withLineBreaks(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text = withShownLineBreaks(std::move(text));
     text.replace(u'\r', u'\n');
     while (text.endsWith(u'\n')) {
         text.chop(1);

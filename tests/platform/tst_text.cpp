@@ -31,6 +31,8 @@ class TestText : public QObject {
     void isWholeText();
     void nextCharacter_data();
     void nextCharacter();
+    void lineBreaks_data();
+    void lineBreaks();
     void foldAsciiCase_data();
     void foldAsciiCase();
     void textToNumber_data();
@@ -112,6 +114,32 @@ void TestText::nextCharacter_data() {
     QTest::newRow("second two-byte") << mixed << qsizetype(3) << qsizetype(5);
     QTest::newRow("ascii after two-byte") << mixed << qsizetype(5) << qsizetype(6);
     QTest::newRow("trail byte like a letter") << kTrailUpperA << qsizetype(0) << qsizetype(2);
+    // A trail byte GBK does not use still goes with its lead byte.
+    QTest::newRow("trail byte outside GBK")
+        << QByteArray("\x81\x2E.") << qsizetype(0) << qsizetype(2);
+
+    // Four-byte forms are one character: their third byte is a lead byte, never a start.
+    const QByteArray fourByte(kGrinningFace + "a" + kExtBChar);
+    QTest::newRow("four-byte") << fourByte << qsizetype(0) << qsizetype(4);
+    QTest::newRow("ascii after four-byte") << fourByte << qsizetype(4) << qsizetype(5);
+    QTest::newRow("four-byte at the end") << fourByte << qsizetype(5) << qsizetype(9);
+    // A lead byte and a digit without a lead byte and a digit after them are two bytes.
+    QTest::newRow("digit trail, then ascii") << QByteArray("\x81\x30"
+                                                           "AB")
+                                             << qsizetype(0) << qsizetype(2);
+    QTest::newRow("digit trail, lead, no digit")
+        << QByteArray("\x81\x30\x81\x41") << qsizetype(0) << qsizetype(2);
+    // 0x80 and 0xFF start no character; they take the next byte along all the same.
+    QTest::newRow("0x80") << QByteArray("\x80-a") << qsizetype(0) << qsizetype(2);
+    QTest::newRow("0xFF") << QByteArray("\xFF\x30\x81\x30") << qsizetype(0) << qsizetype(2);
+
+    // What a cut at a byte limit leaves at the end reaches to the end and never past it.
+    QTest::newRow("lone lead byte at the end")
+        << QByteArray("a" + kXiaoMing.left(1)) << qsizetype(1) << qsizetype(2);
+    QTest::newRow("two bytes of a four-byte form")
+        << QByteArray("a" + kGrinningFace.left(2)) << qsizetype(1) << qsizetype(3);
+    QTest::newRow("three bytes of a four-byte form")
+        << QByteArray("a" + kGrinningFace.left(3)) << qsizetype(1) << qsizetype(4);
 }
 
 void TestText::nextCharacter() {
@@ -119,6 +147,25 @@ void TestText::nextCharacter() {
     QFETCH(qsizetype, pos);
     QFETCH(qsizetype, next);
     QCOMPARE(wendlow::nextCharacter(bytes, pos), next);
+}
+
+void TestText::lineBreaks_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("one line") << QStringLiteral("今天") << QStringLiteral("今天");
+    QTest::newRow("lines") << QStringLiteral("一\r\n二\r\n") << QStringLiteral("一\n二\n");
+    QTest::newRow("blank line") << QStringLiteral("一\r\n\r\n二") << QStringLiteral("一\n\n二");
+    QTest::newRow("break first") << QStringLiteral("\r\n一") << QStringLiteral("\n一");
+    QTest::newRow("lone CR kept") << QStringLiteral("一\r二") << QStringLiteral("一\r二");
+}
+
+// Stored texts break lines with CR LF, widgets with LF; each way undoes the other.
+void TestText::lineBreaks() {
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QCOMPARE(withShownLineBreaks(stored), shown);
+    QCOMPARE(withStoredLineBreaks(shown), stored);
 }
 
 void TestText::foldAsciiCase_data() {

@@ -9,6 +9,9 @@ QValidator::State GbkByteLimit::validate(QString& input, int&) const {
 }
 
 void GbkByteLimit::fixup(QString& input) const {
+    if (longer_ == Longer::Kept) {
+        return;
+    }
     while (!input.isEmpty() && fromUnicode(input).size() > bytes_) {
         input.chop(input.back().isLowSurrogate() && input.size() > 1 ? 2 : 1);
     }
