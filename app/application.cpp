@@ -3,6 +3,7 @@
 #include "book_registry.h"
 #include "book_shelf.h"
 #include "damaged_book.h"
+#include "first_frame.h"
 #include "flat_style.h"
 #include "program_settings.h"
 #include "shortcuts.h"
@@ -13,6 +14,14 @@
 #include <QTimer>
 
 namespace wendlow {
+
+namespace {
+
+// Reading every page of a large book takes a while; it waits this long after the first frames,
+// so that the windows are on the screen first.
+constexpr int kFileCheckDelayMs = 250;
+
+} // namespace
 
 Application::Application(const QString& programDir, Seams seams, FatalErrorHandler fatal)
     : seams_(seams), data_{programDir, std::move(fatal), &seams.clock,
@@ -90,9 +99,18 @@ bool Application::start() {
         }
         emit finished();
     });
+    // The main window is set up before it shows, so that its first frame already shows the
+    // book; that frame goes to the screen before the other windows are made.
+    setUpMainWindow(book_.position());
     centreOnScreen(main_);
     loadWindow(main_, false);
-    prepareMainWindow();
+    paintFirstFrame(main_, std::chrono::milliseconds(200));
+    openStartWindows();
+    starting_ = false;
+    if (mainWindowPainted_) {
+        // Once the windows that open with the main window had their first frames too.
+        QTimer::singleShot(kFileCheckDelayMs, this, &Application::checkCurrentBookFile);
+    }
     return registryUsable_;
 }
 
@@ -108,6 +126,11 @@ void Application::prepareMainWindowWith(int position) {
     if (!main_) {
         return;
     }
+    setUpMainWindow(position);
+    openStartWindows();
+}
+
+void Application::setUpMainWindow(int position) {
     state_.greetingTail =
         gbk("。今天我们又将记录你的心情！想查看以前的日记双击左边的日记就可以了！");
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -120,10 +143,6 @@ void Application::prepareMainWindowWith(int position) {
     main_->selectFirstMoodAndWeather();
     book_.open(position);
     ProgramSettings settings(data_);
-    if (state_.welcomeDone != 1 && !settings.welcomeHidden()) {
-        openWindow(WindowKind::Welcome, WindowMode::NonModal);
-    }
-    openWindow(WindowKind::PastEntries, WindowMode::NonModal);
     settings.writeLocalVersion();
     const Text version = settings.version();
     const Text caption = "WendlowV" + version + "  " + state_.ownerName() + gbk(" 的 ") +
@@ -137,10 +156,17 @@ void Application::prepareMainWindowWith(int position) {
     }
 }
 
+void Application::openStartWindows() {
+    if (state_.welcomeDone != 1 && !ProgramSettings(data_).welcomeHidden()) {
+        openWindow(WindowKind::Welcome, WindowMode::NonModal);
+    }
+    openWindow(WindowKind::PastEntries, WindowMode::NonModal);
+}
+
 void Application::bookChanged() {
     // Reading every page of a large book takes a while: it runs once the main window has been
     // painted, so the start is not held up. A save or delete before that checks the file first.
-    if (!book_.fileChecked() && mainWindowPainted_) {
+    if (!book_.fileChecked() && mainWindowPainted_ && !starting_) {
         QTimer::singleShot(0, this, &Application::checkCurrentBookFile);
     }
 }
@@ -152,7 +178,10 @@ bool Application::eventFilter(QObject* watched, QEvent* event) {
         mainWindowPainted_ = true;
         awaitingPaint_ = nullptr;
         watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, &Application::checkCurrentBookFile);
+        // Painted during the start, it waits until the start's windows are all made.
+        if (!starting_) {
+            QTimer::singleShot(kFileCheckDelayMs, this, &Application::checkCurrentBookFile);
+        }
     }
     return false;
 }

@@ -75,8 +75,11 @@ class Application final : public QObject, public WindowHost {
 
   private:
     Services services();
-    // The main window's set-up with the book at `position` made current first.
+    // The main window's set-up with the book at `position` made current first: the main window
+    // itself, then the windows that open with it.
     void prepareMainWindowWith(int position);
+    void setUpMainWindow(int position);
+    void openStartWindows();
     // True when the registry can be used; tells the user what happened to it otherwise.
     bool checkRegistry();
     // The current book's file is checked as soon as the windows are up, once per book.
@@ -94,6 +97,8 @@ class Application final : public QObject, public WindowHost {
     QPointer<EntryDraft> draft_;
     bool registryUsable_ = true;
     bool mainWindowPainted_ = false;
+    // The start sequence is running.
+    bool starting_ = true;
     // The main window until its first paint.
     QObject* awaitingPaint_ = nullptr;
 };

@@ -80,9 +80,9 @@ void TestWelcome::firstAndSecondStart() {
         QVERIFY(!(welcome->windowFlags() & Qt::WindowMaximizeButtonHint));
         // Opened at start without blocking the main window.
         QVERIFY(!QApplication::activeModalWidget());
-        // The window is made before the version is first written.
+        // The version is written before the window is made, so even the first start names it.
         QCOMPARE(welcome->findChild<QLabel*>(QStringLiteral("标签1"))->text(),
-                 QStringLiteral("欢迎你使用[WendlowV]，在这里，你可以："));
+                 QStringLiteral("欢迎你使用[WendlowV" WENDLOW_VERSION "]，在这里，你可以："));
 
         auto* features = welcome->findChild<QPlainTextEdit*>(QStringLiteral("编辑框1"));
         QVERIFY(features->isReadOnly());
