@@ -7,13 +7,14 @@
 
 namespace wendlow {
 
-// One diary entry: a GBK text per field of the schema below.
+// One diary entry: a GBK text per field of the schema below. Every member starts empty, so an
+// entry written out as {title, date, mood, weather, content} stays one when a field is added.
 struct DiaryEntry {
-    Text title;
-    Text date;
-    Text mood;
-    Text weather;
-    Text content;
+    Text title{};
+    Text date{};
+    Text mood{};
+    Text weather{};
+    Text content{};
 
     bool isEmpty() const;
     friend bool operator==(const DiaryEntry&, const DiaryEntry&) = default;
