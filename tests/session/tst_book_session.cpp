@@ -205,11 +205,7 @@ void TestBookSession::fileIsCheckedOncePerBook() {
     Shelf shelf;
     QVERIFY(shelf.ok);
     const QString file = DiaryStore(shelf.dir.context()).entryFilePath(defaultBook().name);
-    {
-        QFile damaged(file);
-        QVERIFY(damaged.open(QIODevice::ReadWrite));
-        QVERIFY(damaged.write(QByteArray(64, 'Z')) == 64);
-    }
+    QVERIFY(scribbleOver(file));
     DataContext context = shelf.dir.context();
     context.checks = std::make_shared<BookChecks>();
     BookSession book(context);

@@ -227,11 +227,7 @@ void TestEntryController::anotherBookForgetsTheOpenedEntry() {
 void TestEntryController::damagedBookSaysWhy() {
     Editing e;
     const QString file = DiaryStore(e.dir.context()).entryFilePath(e.book.name());
-    {
-        QFile damaged(file);
-        QVERIFY(damaged.open(QIODevice::ReadWrite));
-        QVERIFY(damaged.write(QByteArray(64, 'Z')) == 64);
-    }
+    QVERIFY(scribbleOver(file));
     DataContext context = e.dir.context();
     context.checks = std::make_shared<BookChecks>();
     BookSession book(context);

@@ -100,6 +100,12 @@ inline int modeOf(const QString& path) {
     return static_cast<int>(info.st_mode & 07777);
 }
 
+// Writes over the first bytes of a file, as a failing disk might: an SQLite file is damaged.
+inline bool scribbleOver(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.write(QByteArray(64, 'Z')) == 64;
+}
+
 // The path of a committed fixture file.
 inline QString fixture(const QString& name) {
     return QStringLiteral(WENDLOW_FIXTURES "/") + name;
