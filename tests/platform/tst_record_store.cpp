@@ -105,22 +105,23 @@ void TestRecordStore::createChecksFieldList_data() {
 
     QTest::newRow("program layout") << diaryFields() << false << true;
     QTest::newRow("one narrow text field")
-        << FieldList{{gbk("名字"), FieldKind::Text, 10}} << false << true;
+        << FieldList{{gbk("名字"), FieldKind::FixedText, 10}} << false << true;
     QTest::newRow("name of 16 bytes")
-        << FieldList{{gbk("一二三四五六七八"), FieldKind::Text, 20}} << false << true;
+        << FieldList{{gbk("一二三四五六七八"), FieldKind::FixedText, 20}} << false << true;
     QTest::newRow("name of 17 bytes")
-        << FieldList{{"abcdefghijklmnopq", FieldKind::Text, 20}} << false << false;
+        << FieldList{{"abcdefghijklmnopq", FieldKind::FixedText, 20}} << false << false;
     QTest::newRow("two-byte name of 18 bytes")
         << FieldList{{gbk("一二三四五六七八九"), FieldKind::Integer, 0}} << false << false;
     QTest::newRow("same name in other case")
-        << FieldList{{"Title", FieldKind::Text, 20}, {"TITLE", FieldKind::Integer, 0}} << false
+        << FieldList{{"Title", FieldKind::FixedText, 20}, {"TITLE", FieldKind::Integer, 0}} << false
         << false;
     // 丄 and 乤 differ only in a trail byte that looks like an ASCII letter.
     QTest::newRow("names differing in a trail byte")
-        << FieldList{{"\x81\x41", FieldKind::Text, 20}, {"\x81\x61", FieldKind::Integer, 0}}
+        << FieldList{{"\x81\x41", FieldKind::FixedText, 20}, {"\x81\x61", FieldKind::Integer, 0}}
         << false << true;
-    QTest::newRow("text width 0") << FieldList{{"Title", FieldKind::Text, 0}} << false << false;
-    QTest::newRow("text width 1") << FieldList{{"Title", FieldKind::Text, 1}} << false << true;
+    QTest::newRow("text width 0") << FieldList{{"Title", FieldKind::FixedText, 0}} << false
+                                  << false;
+    QTest::newRow("text width 1") << FieldList{{"Title", FieldKind::FixedText, 1}} << false << true;
     QTest::newRow("no fields") << FieldList{} << false << false;
     QTest::newRow("missing directory") << diaryFields() << true << false;
 }
@@ -157,7 +158,7 @@ void TestRecordStore::createChecksFieldList() {
     for (size_t i = 0; i < fields.size(); ++i) {
         QCOMPARE(stored[i].name, fields[i].name);
         QCOMPARE(stored[i].kind, fields[i].kind);
-        if (fields[i].kind == FieldKind::Text) {
+        if (fields[i].kind == FieldKind::FixedText) {
             QCOMPARE(stored[i].width, fields[i].width);
         }
     }
@@ -597,10 +598,10 @@ void TestRecordStore::fieldNamesMatchIgnoringCase() {
 
     TableFixture f;
     QVERIFY(f.isValid());
-    QVERIFY(RecordStore::create(f.file, {{"Title", FieldKind::Text, 20},
+    QVERIFY(RecordStore::create(f.file, {{"Title", FieldKind::FixedText, 20},
                                          {gbk("正文"), FieldKind::Memo, 0},
-                                         {"\x81\x41", FieldKind::Text, 20},
-                                         {"\x81\x61", FieldKind::Text, 20}}));
+                                         {"\x81\x41", FieldKind::FixedText, 20},
+                                         {"\x81\x61", FieldKind::FixedText, 20}}));
 
     RecordStore& rs = f.rs;
     QVERIFY(rs.open(f.file, "t", ""));

@@ -280,7 +280,7 @@ void TestRecordStoreDamage::damagedOlderFileIsNotUpgraded() {
     }
     const auto before = snapshot(dir.path());
     std::vector<FieldSpec> later = diaryFields();
-    later.push_back({"Mood", FieldKind::Text, 20});
+    later.push_back({"Mood", FieldKind::FixedText, 20});
 
     RecordStore rs(dir.fatal.handler());
     QVERIFY2(rs.open(path, "t", ""), "opening alone does not meet the damage");
@@ -317,7 +317,7 @@ void TestRecordStoreDamage::createIgnoresLeftoverJournal() {
 
     // The journal belongs to the file being replaced; played back into the new one it would
     // mix old pages into it.
-    const std::vector<FieldSpec> fields{{"Name", FieldKind::Text, 20}};
+    const std::vector<FieldSpec> fields{{"Name", FieldKind::FixedText, 20}};
     QVERIFY(RecordStore::create(path, fields));
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
 
