@@ -431,6 +431,7 @@ void TestRecordStore::purgedMemoDoesNotReturn() {
 
 void TestRecordStore::purgeGivesSpaceBack() {
     std::vector<Row> rows;
+    rows.reserve(150);
     for (int i = 0; i < 150; ++i) {
         rows.push_back({Text::number(i), i, Text(10000, char('a' + i % 26))});
     }
@@ -615,6 +616,7 @@ void TestRecordStore::fieldNamesMatchIgnoringCase() {
 
 void TestRecordStore::manyRecordsReadAfterWritesAndPurge() {
     std::vector<Row> rows;
+    rows.reserve(700);
     for (int i = 0; i < 700; ++i) {
         rows.push_back({"r" + Text::number(i), i, "m" + Text::number(i)});
     }
@@ -626,6 +628,7 @@ void TestRecordStore::manyRecordsReadAfterWritesAndPurge() {
         const int n = int(expected.size());
         // Forward, backward and in long strides, as listings and lookups walk.
         std::vector<int> order;
+        order.reserve(static_cast<size_t>(n) * 3);
         for (int i = 0; i < n; ++i) {
             order.push_back(i);
         }
