@@ -15,7 +15,7 @@ namespace wendlow {
 namespace {
 
 QString userHome() {
-    const QString home = qEnvironmentVariable("HOME");
+    QString home = qEnvironmentVariable("HOME");
     if (!home.isEmpty()) {
         return home;
     }

@@ -26,6 +26,8 @@ class SingleInstance final : public QObject {
 
     explicit SingleInstance(const QString& folderPath);
     ~SingleInstance() override;
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
 
     Claim claim();
 

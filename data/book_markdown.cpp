@@ -127,7 +127,7 @@ QByteArray bookMarkdown(const BookRecord& book, const std::vector<DiaryEntry>& e
         out += QStringLiteral("- 最后一篇：") + inlineText(toUnicode(entries.back().date)) + u'\n';
     }
     const EntryFieldSpec& heading = fieldReadAs(WhenRead::Heading);
-    const EntryFieldSpec& text = fieldReadAs(WhenRead::Text);
+    const EntryFieldSpec& text = fieldReadAs(WhenRead::Body);
     for (const DiaryEntry& entry : entries) {
         const QString title = toUnicode(entry.*heading.text);
         if (!out.endsWith(QStringLiteral("\n\n"))) {

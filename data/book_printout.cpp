@@ -15,7 +15,7 @@ print::PrintedEntry printedEntry(const DiaryEntry& entry) {
         case WhenRead::Detail:
             printed.details.push_back({QString::fromUtf8(row.readLabel), value});
             break;
-        case WhenRead::Text:
+        case WhenRead::Body:
             printed.text = value;
             break;
         }

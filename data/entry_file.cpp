@@ -28,7 +28,7 @@ Text formatEntryFile(const DiaryEntry& entry) {
         if (row.inEntryFile == InEntryFile::Line) {
             lines += entry.*row.text;
             lines += lineBreak();
-        } else if (row.inEntryFile == InEntryFile::Text) {
+        } else if (row.inEntryFile == InEntryFile::Body) {
             text = &(entry.*row.text);
         }
     }
@@ -84,7 +84,7 @@ std::optional<DiaryEntry> parseEntryFile(const Text& bytes) {
                 return std::nullopt;
             }
             entry.*row.text = lines[line++];
-        } else if (row.inEntryFile == InEntryFile::Text && !endsWithSeparator) {
+        } else if (row.inEntryFile == InEntryFile::Body && !endsWithSeparator) {
             entry.*row.text = pieces[1];
         }
     }

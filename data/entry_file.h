@@ -27,7 +27,7 @@ bool writeEntryFile(const QString& path, const DiaryEntry& entry);
 
 // The largest entry file that is read. An entry is text a pupil typed; a file far beyond that is
 // not one, and reading it whole would hold up the window and take much memory.
-constexpr qsizetype kMaxEntryFileBytes = 2 * 1024 * 1024;
+constexpr qsizetype kMaxEntryFileBytes = qsizetype{2} * 1024 * 1024;
 
 // The entry in the file at `path`; nothing when it cannot be read, is not a plain file, is
 // larger than kMaxEntryFileBytes, or is not an entry file.

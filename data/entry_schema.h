@@ -31,11 +31,11 @@ enum class Search { Skipped, Searched };
 
 // Where a field goes in an exported entry file: a header line of its own (in schema order,
 // each ended by CR LF), the text after the separator, or nowhere.
-enum class InEntryFile { Line, Text, Omitted };
+enum class InEntryFile { Line, Body, Omitted };
 
 // How a field reads in a book exported as Markdown and in a printed book: the entry's heading,
 // a labelled detail on the line under the heading, or the entry's text.
-enum class WhenRead { Heading, Detail, Text };
+enum class WhenRead { Heading, Detail, Body };
 
 // Everything the program knows of one field of an entry. Every reader and writer of entries
 // follows this table: the book's file, drafts, exported files, Markdown, printed pages, mail,
@@ -45,7 +45,7 @@ struct EntryFieldSpec {
     Text DiaryEntry::*text;
     const char* storedName; // UTF-8 in the source, GBK in the file
     FieldKind kind;
-    int width; // bytes kept of a Text field; Memo fields keep everything
+    int width; // bytes kept of a FixedText field; Memo fields keep everything
     Typing typing;
     Search search;
     InEntryFile inEntryFile;
@@ -61,16 +61,17 @@ struct EntryFieldSpec {
 // The date keeps only 20 bytes in the file although the editor shows it whole: a date with the
 // time of day may be longer, and it is cut as it is stored.
 inline constexpr EntryFieldSpec kEntrySchema[] = {
-    {EntryField::Title, &DiaryEntry::title, "标题", FieldKind::Text, 20, Typing::WithinWidth,
+    {EntryField::Title, &DiaryEntry::title, "标题", FieldKind::FixedText, 20, Typing::WithinWidth,
      Search::Searched, InEntryFile::Line, WhenRead::Heading, "", "日记标题："},
-    {EntryField::Date, &DiaryEntry::date, "日期", FieldKind::Text, 20, Typing::Free,
+    {EntryField::Date, &DiaryEntry::date, "日期", FieldKind::FixedText, 20, Typing::Free,
      Search::Skipped, InEntryFile::Line, WhenRead::Detail, "日期：", "     这篇日记完成于："},
-    {EntryField::Mood, &DiaryEntry::mood, "心情", FieldKind::Text, 20, Typing::WithinWidth,
+    {EntryField::Mood, &DiaryEntry::mood, "心情", FieldKind::FixedText, 20, Typing::WithinWidth,
      Search::Skipped, InEntryFile::Line, WhenRead::Detail, "心情：", "\r\n那时我的心情"},
-    {EntryField::Weather, &DiaryEntry::weather, "天气", FieldKind::Text, 20, Typing::WithinWidth,
-     Search::Skipped, InEntryFile::Line, WhenRead::Detail, "天气：", "     以及那时的天气："},
+    {EntryField::Weather, &DiaryEntry::weather, "天气", FieldKind::FixedText, 20,
+     Typing::WithinWidth, Search::Skipped, InEntryFile::Line, WhenRead::Detail, "天气：",
+     "     以及那时的天气："},
     {EntryField::Content, &DiaryEntry::content, "内容", FieldKind::Memo, 20, Typing::Free,
-     Search::Searched, InEntryFile::Text, WhenRead::Text, "", "\r\n"},
+     Search::Searched, InEntryFile::Body, WhenRead::Body, "", "\r\n"},
 };
 
 // The version of a book's file that holds these fields; one more with every row added.

@@ -31,11 +31,11 @@ const TableLayout& registryTable() {
         Text("Date"),
         gbk("晴空LanQiao580"),
         {
-            {gbk("日记本名称"), FieldKind::Text, 20},
-            {gbk("可爱小主人"), FieldKind::Text, 20},
+            {gbk("日记本名称"), FieldKind::FixedText, 20},
+            {gbk("可爱小主人"), FieldKind::FixedText, 20},
             {gbk("留点信息"), FieldKind::Memo, 20},
             {gbk("天数"), FieldKind::Integer, 20},
-            {gbk("开锁密码"), FieldKind::Text, 20},
+            {gbk("开锁密码"), FieldKind::FixedText, 20},
         },
         1,
     };
@@ -47,8 +47,8 @@ const TableLayout& mailAccountTable() {
         Text("em"),
         gbk("晴空又LanQiao580"),
         {
-            {gbk("用户名"), FieldKind::Text, 20},
-            {gbk("密码"), FieldKind::Text, 20},
+            {gbk("用户名"), FieldKind::FixedText, 20},
+            {gbk("密码"), FieldKind::FixedText, 20},
         },
         1,
     };

@@ -10,7 +10,12 @@ namespace wendlow {
 // at any hour.
 class Clock {
   public:
+    Clock() = default;
     virtual ~Clock() = default;
+    // Used through pointers and references; a copy would be cut down to the base.
+    Clock(const Clock&) = delete;
+    Clock& operator=(const Clock&) = delete;
+
     virtual QDateTime now() const = 0;
 };
 

@@ -4,7 +4,7 @@
 
 namespace wendlow {
 
-// Field kinds, by their type codes. The program writes only Integer, Text and Memo; the other
+// Field kinds, by their type codes. The program writes only Integer, FixedText and Memo; the other
 // numeric kinds exist so that a file of another layout can be read and judged.
 enum class FieldKind : int {
     Byte = 1,
@@ -13,12 +13,12 @@ enum class FieldKind : int {
     Long = 4,
     Float = 5,
     Double = 6,
-    Text = 10,
+    FixedText = 10,
     Memo = 12,
 };
 
 inline bool isTextKind(FieldKind kind) {
-    return kind == FieldKind::Text || kind == FieldKind::Memo;
+    return kind == FieldKind::FixedText || kind == FieldKind::Memo;
 }
 inline bool isNumericKind(FieldKind kind) {
     return !isTextKind(kind);
@@ -30,17 +30,17 @@ inline bool isRealKind(FieldKind kind) {
 struct FieldSpec {
     Text name; // at most 16 bytes, unique ignoring case
     FieldKind kind;
-    int width; // bytes, for Text fields
+    int width; // bytes, for FixedText fields
 };
 
-// One field's value: text for Text and Memo fields, a number for the numeric kinds.
+// One field's value: text for FixedText and Memo fields, a number for the numeric kinds.
 struct FieldValue {
-    FieldKind kind = FieldKind::Text;
+    FieldKind kind = FieldKind::FixedText;
     Text text;
     qint64 integer = 0;
     double real = 0.0;
 
-    static FieldValue ofText(const Text& t) { return {FieldKind::Text, t, 0, 0.0}; }
+    static FieldValue ofText(const Text& t) { return {FieldKind::FixedText, t, 0, 0.0}; }
     static FieldValue ofInteger(qint64 v) { return {FieldKind::Long, {}, v, 0.0}; }
     static FieldValue ofReal(double v) { return {FieldKind::Double, {}, 0, v}; }
 };

@@ -62,7 +62,7 @@ FieldValue emptyValue(const FieldSpec& field) {
 
 FieldValue valueFromColumn(const FieldSpec& field, const Statement& stmt, int col) {
     FieldValue v = emptyValue(field);
-    if (field.kind == FieldKind::Text) {
+    if (field.kind == FieldKind::FixedText) {
         v.text = cutAtZero(stmt.blob(col));
     } else if (field.kind == FieldKind::Memo) {
         v.text = stmt.blob(col);
@@ -383,7 +383,7 @@ bool RecordFile::writeColumn(int number, qint64 id, const FieldValue& value) {
     if (!stmt) {
         return false;
     }
-    if (field.kind == FieldKind::Text) {
+    if (field.kind == FieldKind::FixedText) {
         // Stored as exactly the width: cut, or padded with zero bytes.
         Text bytes = (isTextKind(value.kind) ? value.text : numberText(value)).left(field.width);
         bytes.append(field.width - bytes.size(), '\0');
@@ -438,7 +438,7 @@ bool RecordFile::scanText(int number, const std::function<void(qsizetype, QByteA
             continue; // a memo whose record is gone
         }
         QByteArrayView value = stmt->blobView(1);
-        if (field.kind == FieldKind::Text) {
+        if (field.kind == FieldKind::FixedText) {
             const qsizetype zero = value.indexOf('\0');
             value = zero < 0 ? value : value.first(zero);
         }

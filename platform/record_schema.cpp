@@ -12,7 +12,7 @@ constexpr int kMaxTextWidth = 255;
 
 std::string_view sqlType(FieldKind kind) {
     switch (kind) {
-    case FieldKind::Text:
+    case FieldKind::FixedText:
     case FieldKind::Memo:
         return "BLOB";
     case FieldKind::Float:
@@ -25,7 +25,7 @@ std::string_view sqlType(FieldKind kind) {
 
 // The value a blank record holds in a field: zero bytes of the width, or 0.
 std::string blankValue(const FieldSpec& field) {
-    if (field.kind == FieldKind::Text) {
+    if (field.kind == FieldKind::FixedText) {
         return joined({"zeroblob(", std::to_string(field.width), ")"});
     }
     return isNumericKind(field.kind) ? "0" : "NULL";
@@ -33,7 +33,7 @@ std::string blankValue(const FieldSpec& field) {
 
 // The same as a literal, which a column's default must be.
 std::string blankLiteral(const FieldSpec& field) {
-    if (field.kind == FieldKind::Text) {
+    if (field.kind == FieldKind::FixedText) {
         return joined({"X'", std::string(static_cast<size_t>(field.width) * 2, '0'), "'"});
     }
     return blankValue(field);
@@ -76,7 +76,7 @@ std::string memoTable(int fieldNumber) {
 }
 
 bool isValidField(int kind, int width) {
-    if (kind == static_cast<int>(FieldKind::Text)) {
+    if (kind == static_cast<int>(FieldKind::FixedText)) {
         return width >= 1 && width <= kMaxTextWidth;
     }
     switch (static_cast<FieldKind>(kind)) {
@@ -86,7 +86,7 @@ bool isValidField(int kind, int width) {
     case FieldKind::Long:
     case FieldKind::Float:
     case FieldKind::Double:
-    case FieldKind::Text:
+    case FieldKind::FixedText:
     case FieldKind::Memo:
         return true;
     }

@@ -46,7 +46,7 @@ enum class Fit {
     Older,        // an earlier version: fewer fields, or the same ones under an older version
     Incompatible, // a field of another name or kind where the ones asked for have one
 };
-// Kinds fit when both are texts (Text, Memo) or both are numbers; names ignore ASCII case.
+// Kinds fit when both are texts (FixedText, Memo) or both are numbers; names ignore ASCII case.
 Fit fit(const std::vector<FieldSpec>& stored, int storedVersion,
         const std::vector<FieldSpec>& wanted, int wantedVersion);
 // Selects no row but fails when a table or column the field list needs is missing.

@@ -48,6 +48,7 @@ class SharedLibrary {
 //
 // Members are named and typed as the header declares the functions, so a call reads as the
 // library's own (`api.foo_open(...)`).
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is a name, not an expression.
 #define WENDLOW_DECLARE_FUNCTION(function) decltype(&::function) function = nullptr;
 
 // The name the function is linked under: a header that renames it with a macro (large-file

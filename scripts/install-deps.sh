@@ -25,9 +25,9 @@ PACKAGES=(
 
 # What only the tests need.
 TEST_PACKAGES=(
-    # fuzz targets (libFuzzer ships in the compiler runtime), the formatting check and the
-    # shell scripts' lint
-    clang libclang-rt-14-dev clang-format shellcheck
+    # fuzz targets (libFuzzer ships in the compiler runtime), the formatting check, clang-tidy
+    # and the shell scripts' lint
+    clang libclang-rt-14-dev clang-format clang-tidy shellcheck
     # black-box GUI tests: a virtual display, the accessibility bus and input injection
     xvfb xauth at-spi2-core dbus dbus-x11 python3-pyatspi python3-xlib xdotool
     # test oracles and fixtures: local SMTP server, lunar calendar, MP3 encoder, SQLite shell, iconv

@@ -29,7 +29,11 @@ enum class WindowMode { NonModal, Modal };
 // through the open book (BookSession), whose signals every window that shows it listens to.
 class WindowHost {
   public:
+    WindowHost() = default;
     virtual ~WindowHost() = default;
+    // Used through pointers and references; a copy would be cut down to the base.
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
 
     // Opens a window of that kind. One that is open already is only brought to the front; a
     // modal one returns when it has closed.

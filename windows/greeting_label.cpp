@@ -50,18 +50,18 @@ QString GreetingLabel::fitted(const Text& word, const Greeted& greeted, int widt
 
     const QString owner = toUnicode(greeted.owner);
     const QString book = toUnicode(greeted.book);
-    const QString whole = join(owner, book);
+    QString whole = join(owner, book);
     if (fits(whole)) {
         return whole;
     }
     for (qsizetype kept = characters(book) - 1; kept >= 0; --kept) {
-        const QString text = join(owner, shortened(book, kept));
+        QString text = join(owner, shortened(book, kept));
         if (fits(text)) {
             return text;
         }
     }
     for (qsizetype kept = characters(owner) - 1; kept >= 0; --kept) {
-        const QString text = join(shortened(owner, kept), kEllipsis);
+        QString text = join(shortened(owner, kept), kEllipsis);
         if (fits(text)) {
             return text;
         }
@@ -91,8 +91,8 @@ void GreetingLabel::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     style()->drawItemText(&painter, contentsRect(),
-                          QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
-                          isEnabled(), shown_, foregroundRole());
+                          static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())),
+                          palette(), isEnabled(), shown_, foregroundRole());
 }
 
 } // namespace wendlow

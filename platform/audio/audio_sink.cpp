@@ -61,6 +61,7 @@ class SdlDevice {
     ~SdlDevice() { reset(); }
     SdlDevice(const SdlDevice&) = delete;
     SdlDevice& operator=(const SdlDevice&) = delete;
+    SdlDevice(SdlDevice&& other) noexcept : sdl_(other.sdl_), id_(std::exchange(other.id_, 0)) {}
     SdlDevice& operator=(SdlDevice&& other) noexcept {
         if (this != &other) {
             reset();
@@ -98,6 +99,8 @@ class SdlSink final : public AudioSink {
             sdl_->SDL_TLSCleanup();
         }
     }
+    SdlSink(const SdlSink&) = delete;
+    SdlSink& operator=(const SdlSink&) = delete;
 
     bool open(const AudioFormat& wanted, Fill fill) override {
         close();

@@ -25,7 +25,11 @@ class AudioSink {
   public:
     using Fill = std::function<void(std::int16_t* samples, int frames)>;
 
+    AudioSink() = default;
     virtual ~AudioSink() = default;
+    // Used through pointers and references; a copy would be cut down to the base.
+    AudioSink(const AudioSink&) = delete;
+    AudioSink& operator=(const AudioSink&) = delete;
 
     // Prepares output close to `wanted`, paused. The sink may choose another rate or channel
     // count; format() tells what it pulls. False when there is no output to be had.

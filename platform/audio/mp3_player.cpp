@@ -94,7 +94,7 @@ class Playback {
                                   AUDIO_S16SYS, static_cast<Uint8>(source_.channels), source_.rate,
                                   AUDIO_S16SYS, static_cast<Uint8>(output_.channels), output_.rate),
                               AudioStreamDeleter{sdl_});
-        chunk_.resize(static_cast<size_t>(kChunkFrames * source_.channels));
+        chunk_.resize(static_cast<size_t>(kChunkFrames) * static_cast<size_t>(source_.channels));
         return stream_ != nullptr;
     }
 
@@ -226,6 +226,8 @@ class Mp3Player::Impl {
         changed_.notify_one();
         thread_.join();
     }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
     void play(int count, const QString& file) {
         {

@@ -28,7 +28,7 @@ class HttpClient {
 
     static constexpr long connectTimeoutMs = 2000;
     static constexpr long requestTimeoutMs = 5000;
-    static constexpr qsizetype maxBodyBytes = 64 * 1024;
+    static constexpr qsizetype maxBodyBytes = qsizetype{64} * 1024;
     static constexpr long maxRedirects = 3;
 
   private:

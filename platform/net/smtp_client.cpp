@@ -18,7 +18,7 @@ namespace wendlow {
 
 namespace {
 
-constexpr qsizetype maxReplyBytes = 64 * 1024;
+constexpr qsizetype maxReplyBytes = qsizetype{64} * 1024;
 
 struct Reply {
     int code = 0;
@@ -354,7 +354,7 @@ Text SmtpClient::smtpSend(const Text& subject, const Text& body, const Text& to,
     // Any refusal after MAIL FROM leaves a transaction open; RSET clears it so the session can
     // carry the next mail. An exchange that failed in itself leaves the session unusable.
     auto refused = [&](const Text& step) {
-        const Text description = step + " refused: " + reply.text;
+        Text description = step + " refused: " + reply.text;
         Reply ignored;
         Text resetError;
         if (!session_->command("RSET", ignored, resetError)) {

@@ -10,8 +10,8 @@ namespace wendlow::print {
 struct PageFlow::Paragraph {
     // The font is measured on the device the lines are painted on.
     Paragraph(const QString& text, const QFont& font, const QPaintDevice* device,
-              const ParagraphStyle& style)
-        : layout(text, font, device), style(&style) {}
+              const ParagraphStyle& paragraphStyle)
+        : layout(text, font, device), style(&paragraphStyle) {}
     QTextLayout layout;
     const ParagraphStyle* style;
 };

@@ -172,7 +172,7 @@ void ColourPicker::dropDown() {
                 emit lostFocus();
             }
         });
-        grid->addWidget(more, (colours().size() + 7) / 8, 0, 1, 8);
+        grid->addWidget(more, static_cast<int>((colours().size() + 7) / 8), 0, 1, 8);
     }
     popup_->adjustSize();
     popup_->move(mapToGlobal(QPoint(0, height())));

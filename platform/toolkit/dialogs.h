@@ -13,7 +13,12 @@ namespace wendlow {
 // give the path or font a user would choose. Nothing means the user cancelled.
 class Dialogs {
   public:
+    Dialogs() = default;
     virtual ~Dialogs() = default;
+    // Used through pointers and references; a copy would be cut down to the base.
+    Dialogs(const Dialogs&) = delete;
+    Dialogs& operator=(const Dialogs&) = delete;
+
     // Only an existing file can be chosen.
     virtual std::optional<QString> openFile(QWidget* parent) = 0;
     // Asks before replacing an existing file; the name is kept as typed.

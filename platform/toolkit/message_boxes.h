@@ -12,7 +12,12 @@ class MessageBoxes {
     // OK and Yes accept and share a value; Cancel turns back; No declines.
     enum Answer { AnsweredOk = 0, AnsweredYes = 0, AnsweredCancel = 1, AnsweredNo = 2 };
 
+    MessageBoxes() = default;
     virtual ~MessageBoxes() = default;
+    // Used through pointers and references; a copy would be cut down to the base.
+    MessageBoxes(const MessageBoxes&) = delete;
+    MessageBoxes& operator=(const MessageBoxes&) = delete;
+
     // Blocks every window of the program until answered.
     virtual int show(const Text& text, Buttons buttons) = 0;
 };

@@ -46,7 +46,7 @@ void TestFileVersions::foreignFieldKindsAreDamagedFiles() {
     const QString registry = fx.path(QStringLiteral("DATEINI/Inf.edb"));
     const QString book = fx.path(QStringLiteral("开心假期/Diary.edb"));
     const QString mail = fx.path(QStringLiteral("DATEINI/em.edb"));
-    QVERIFY(writeForeignFile(registry, registryTable(), int(BookField::Days), FieldKind::Text,
+    QVERIFY(writeForeignFile(registry, registryTable(), int(BookField::Days), FieldKind::FixedText,
                              FieldValue::ofText(gbk("七天"))));
     QVERIFY(writeForeignFile(book, entryTable(), int(EntryField::Title), FieldKind::Integer,
                              FieldValue::ofInteger(42)));

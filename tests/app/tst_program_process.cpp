@@ -39,6 +39,8 @@ class Run {
         process_.start(world.program(), arguments);
     }
     ~Run() { kill(); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
 
     bool started() { return process_.waitForStarted(kStartMs); }
     bool running() const { return process_.state() == QProcess::Running; }

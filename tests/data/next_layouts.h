@@ -8,7 +8,7 @@ namespace wendlow::test {
 // new field of each kind the program writes, under the next version.
 inline TableLayout nextVersionOf(const TableLayout& layout) {
     TableLayout next = layout;
-    next.fields.push_back({gbk("新的文字"), FieldKind::Text, 20});
+    next.fields.push_back({gbk("新的文字"), FieldKind::FixedText, 20});
     next.fields.push_back({gbk("新的备注"), FieldKind::Memo, 20});
     next.fields.push_back({gbk("新的数字"), FieldKind::Integer, 20});
     next.version = layout.version + 1;

@@ -96,7 +96,7 @@ void TestBookMarkdown::readsEveryEntryInBookOrder() {
     for (int i = 0; i < 40; ++i) {
         DiaryEntry e = entry("第", "", "2010年2月1日9时5分3秒");
         e.title += Text::number(i) + gbk("篇，很长很长的标题");
-        e.content = gbk("一行\r\n").repeated(i * 50) + Text(i, 'x');
+        e.content = gbk("一行\r\n").repeated(qsizetype{50} * i) + Text(i, 'x');
         QVERIFY(store.appendEntry(name, e));
         // As stored: the texts cut to 20 bytes.
         e.title = e.title.left(20);

@@ -409,7 +409,7 @@ void TestBookRegistry::foreignLayoutIsNotRead_data() {
     QTest::addColumn<BookField>("field");
     QTest::addColumn<FieldKind>("kind");
 
-    QTest::newRow("days as text") << BookField::Days << FieldKind::Text;
+    QTest::newRow("days as text") << BookField::Days << FieldKind::FixedText;
     QTest::newRow("days as memo") << BookField::Days << FieldKind::Memo;
     QTest::newRow("name as integer") << BookField::Name << FieldKind::Integer;
     QTest::newRow("password as integer") << BookField::UnlockPassword << FieldKind::Integer;

@@ -239,13 +239,13 @@ void TestCrash::killedCreationsLeaveNoHalfMadeBook() {
         }
         // At most the book being made when the kill came has a folder and no record, and that
         // folder does not keep its name from being given; its temporary files go when it is.
-        const Text next = crashBookName(int(names.size()));
+        const Text halfMade = crashBookName(int(names.size()));
         QStringList temporaries = temporariesBelow(dir.path());
         temporaries.removeIf([&](const QString& file) {
-            return file.startsWith(toUnicode(next) + QLatin1Char('/'));
+            return file.startsWith(toUnicode(halfMade) + QLatin1Char('/'));
         });
         QCOMPARE(temporaries, QStringList());
-        QVERIFY(DiaryStore(dir.context()).folderUse(next) != DiaryStore::FolderUse::Taken);
+        QVERIFY(DiaryStore(dir.context()).folderUse(halfMade) != DiaryStore::FolderUse::Taken);
         QVERIFY(!QFileInfo::exists(dir.path(toUnicode(crashBookName(int(names.size()) + 1)))));
     }
     qInfo("%d kills while making books: %d books acknowledged, %zu registered, %d broken",

@@ -393,6 +393,7 @@ void TestDiaryStore::findEntries() {
                    DiaryEntry{}});
     QVERIFY(f.ok);
     std::vector<RecordKey> expected;
+    expected.reserve(found.size());
     for (int position : found) {
         expected.push_back(f.keys[static_cast<size_t>(position)]);
     }

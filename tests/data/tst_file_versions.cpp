@@ -221,6 +221,8 @@ class ReadOnlyDisk {
             ::umount2(at_.constData(), MNT_DETACH);
         }
     }
+    ReadOnlyDisk(const ReadOnlyDisk&) = delete;
+    ReadOnlyDisk& operator=(const ReadOnlyDisk&) = delete;
     // Mounts it writable; empty, or why it could not be.
     QString mount() {
         if (::geteuid() != 0) {

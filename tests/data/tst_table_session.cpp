@@ -58,7 +58,7 @@ void TestTableSession::eachLayoutIsItsFiles_data() {
     QTest::addColumn<QByteArrayList>("names");
     QTest::addColumn<QList<FieldKind>>("kinds");
 
-    const FieldKind text = FieldKind::Text;
+    const FieldKind text = FieldKind::FixedText;
     const FieldKind memo = FieldKind::Memo;
     QTest::newRow("entries") << 0 << Text("Diary") << gbk("山前溪水长流846ZouLuo")
                              << QByteArrayList{gbk("标题"), gbk("日期"), gbk("心情"), gbk("天气"),
@@ -193,13 +193,14 @@ void TestTableSession::fieldsThatDoNotFitTheLayout_data() {
     QTest::newRow("name as integer")
         << int(BookField::Name) << FieldKind::Integer << Text() << false;
     QTest::newRow("note as real") << int(BookField::Note) << FieldKind::Double << Text() << false;
-    QTest::newRow("days as text") << int(BookField::Days) << FieldKind::Text << Text() << false;
+    QTest::newRow("days as text") << int(BookField::Days) << FieldKind::FixedText << Text()
+                                  << false;
     QTest::newRow("days as memo") << int(BookField::Days) << FieldKind::Memo << Text() << false;
     QTest::newRow("owner under another name")
-        << int(BookField::Owner) << FieldKind::Text << gbk("主人") << false;
+        << int(BookField::Owner) << FieldKind::FixedText << gbk("主人") << false;
     // Another kind of the same sort is read and written as the layout's.
     QTest::newRow("name as memo") << int(BookField::Name) << FieldKind::Memo << Text() << true;
-    QTest::newRow("note as text") << int(BookField::Note) << FieldKind::Text << Text() << true;
+    QTest::newRow("note as text") << int(BookField::Note) << FieldKind::FixedText << Text() << true;
     QTest::newRow("days as real") << int(BookField::Days) << FieldKind::Double << Text() << true;
     QTest::newRow("days as byte") << int(BookField::Days) << FieldKind::Byte << Text() << true;
 }

@@ -11,7 +11,7 @@
 namespace wendlow::test::records {
 
 inline std::vector<FieldSpec> diaryFields() {
-    return {{"Title", FieldKind::Text, 20},
+    return {{"Title", FieldKind::FixedText, 20},
             {"Count", FieldKind::Integer, 0},
             {"Body", FieldKind::Memo, 0}};
 }

@@ -85,7 +85,7 @@ void TestFileDescriptor::writeAllWritesEverything_data() {
     QTest::newRow("nothing") << QByteArray();
     QTest::newRow("a line") << QByteArray("1234\n");
     // Far beyond what a pipe holds, so the write is taken in parts as the reader drains it.
-    QByteArray large(1024 * 1024, '\0');
+    QByteArray large(qsizetype{1024} * 1024, '\0');
     for (qsizetype i = 0; i < large.size(); ++i) {
         large[i] = static_cast<char>(i * 7 % 251);
     }

@@ -105,22 +105,23 @@ void TestRecordStore::createChecksFieldList_data() {
 
     QTest::newRow("program layout") << diaryFields() << false << true;
     QTest::newRow("one narrow text field")
-        << FieldList{{gbk("名字"), FieldKind::Text, 10}} << false << true;
+        << FieldList{{gbk("名字"), FieldKind::FixedText, 10}} << false << true;
     QTest::newRow("name of 16 bytes")
-        << FieldList{{gbk("一二三四五六七八"), FieldKind::Text, 20}} << false << true;
+        << FieldList{{gbk("一二三四五六七八"), FieldKind::FixedText, 20}} << false << true;
     QTest::newRow("name of 17 bytes")
-        << FieldList{{"abcdefghijklmnopq", FieldKind::Text, 20}} << false << false;
+        << FieldList{{"abcdefghijklmnopq", FieldKind::FixedText, 20}} << false << false;
     QTest::newRow("two-byte name of 18 bytes")
         << FieldList{{gbk("一二三四五六七八九"), FieldKind::Integer, 0}} << false << false;
     QTest::newRow("same name in other case")
-        << FieldList{{"Title", FieldKind::Text, 20}, {"TITLE", FieldKind::Integer, 0}} << false
+        << FieldList{{"Title", FieldKind::FixedText, 20}, {"TITLE", FieldKind::Integer, 0}} << false
         << false;
     // 丄 and 乤 differ only in a trail byte that looks like an ASCII letter.
     QTest::newRow("names differing in a trail byte")
-        << FieldList{{"\x81\x41", FieldKind::Text, 20}, {"\x81\x61", FieldKind::Integer, 0}}
+        << FieldList{{"\x81\x41", FieldKind::FixedText, 20}, {"\x81\x61", FieldKind::Integer, 0}}
         << false << true;
-    QTest::newRow("text width 0") << FieldList{{"Title", FieldKind::Text, 0}} << false << false;
-    QTest::newRow("text width 1") << FieldList{{"Title", FieldKind::Text, 1}} << false << true;
+    QTest::newRow("text width 0") << FieldList{{"Title", FieldKind::FixedText, 0}} << false
+                                  << false;
+    QTest::newRow("text width 1") << FieldList{{"Title", FieldKind::FixedText, 1}} << false << true;
     QTest::newRow("no fields") << FieldList{} << false << false;
     QTest::newRow("missing directory") << diaryFields() << true << false;
 }
@@ -157,7 +158,7 @@ void TestRecordStore::createChecksFieldList() {
     for (size_t i = 0; i < fields.size(); ++i) {
         QCOMPARE(stored[i].name, fields[i].name);
         QCOMPARE(stored[i].kind, fields[i].kind);
-        if (fields[i].kind == FieldKind::Text) {
+        if (fields[i].kind == FieldKind::FixedText) {
             QCOMPARE(stored[i].width, fields[i].width);
         }
     }
@@ -430,6 +431,7 @@ void TestRecordStore::purgedMemoDoesNotReturn() {
 
 void TestRecordStore::purgeGivesSpaceBack() {
     std::vector<Row> rows;
+    rows.reserve(150);
     for (int i = 0; i < 150; ++i) {
         rows.push_back({Text::number(i), i, Text(10000, char('a' + i % 26))});
     }
@@ -597,10 +599,10 @@ void TestRecordStore::fieldNamesMatchIgnoringCase() {
 
     TableFixture f;
     QVERIFY(f.isValid());
-    QVERIFY(RecordStore::create(f.file, {{"Title", FieldKind::Text, 20},
+    QVERIFY(RecordStore::create(f.file, {{"Title", FieldKind::FixedText, 20},
                                          {gbk("正文"), FieldKind::Memo, 0},
-                                         {"\x81\x41", FieldKind::Text, 20},
-                                         {"\x81\x61", FieldKind::Text, 20}}));
+                                         {"\x81\x41", FieldKind::FixedText, 20},
+                                         {"\x81\x61", FieldKind::FixedText, 20}}));
 
     RecordStore& rs = f.rs;
     QVERIFY(rs.open(f.file, "t", ""));
@@ -614,6 +616,7 @@ void TestRecordStore::fieldNamesMatchIgnoringCase() {
 
 void TestRecordStore::manyRecordsReadAfterWritesAndPurge() {
     std::vector<Row> rows;
+    rows.reserve(700);
     for (int i = 0; i < 700; ++i) {
         rows.push_back({"r" + Text::number(i), i, "m" + Text::number(i)});
     }
@@ -625,6 +628,7 @@ void TestRecordStore::manyRecordsReadAfterWritesAndPurge() {
         const int n = int(expected.size());
         // Forward, backward and in long strides, as listings and lookups walk.
         std::vector<int> order;
+        order.reserve(static_cast<size_t>(n) * 3);
         for (int i = 0; i < n; ++i) {
             order.push_back(i);
         }

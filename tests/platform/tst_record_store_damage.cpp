@@ -30,6 +30,7 @@ Text bodyOf(int i, int size) {
 // `count` records: title "r<i>", count i, a memo of `memoSize` bytes.
 std::vector<Row> numberedRows(int count, int memoSize) {
     std::vector<Row> rows;
+    rows.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         rows.push_back({"r" + Text::number(i), i, bodyOf(i, memoSize)});
     }
@@ -82,7 +83,7 @@ enum class Damage {
 bool makeDamaged(Damage damage, const QString& path) {
     switch (damage) {
     case Damage::Garbage:
-        return writeFile(path, noise(64 * 1024, 7));
+        return writeFile(path, noise(qsizetype{64} * 1024, 7));
     case Damage::Empty:
         return writeFile(path, {});
     case Damage::HeaderThenGarbage: {
@@ -149,7 +150,7 @@ QByteArray makeCrashedCopy(const QString& live, const QString& copy) {
     if (!makeNumberedStore(live, 200, 3000)) {
         return {};
     }
-    const QByteArray before = readFile(live);
+    QByteArray before = readFile(live);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(live).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
         SQLITE_OK) {
@@ -280,7 +281,7 @@ void TestRecordStoreDamage::damagedOlderFileIsNotUpgraded() {
     }
     const auto before = snapshot(dir.path());
     std::vector<FieldSpec> later = diaryFields();
-    later.push_back({"Mood", FieldKind::Text, 20});
+    later.push_back({"Mood", FieldKind::FixedText, 20});
 
     RecordStore rs(dir.fatal.handler());
     QVERIFY2(rs.open(path, "t", ""), "opening alone does not meet the damage");
@@ -317,7 +318,7 @@ void TestRecordStoreDamage::createIgnoresLeftoverJournal() {
 
     // The journal belongs to the file being replaced; played back into the new one it would
     // mix old pages into it.
-    const std::vector<FieldSpec> fields{{"Name", FieldKind::Text, 20}};
+    const std::vector<FieldSpec> fields{{"Name", FieldKind::FixedText, 20}};
     QVERIFY(RecordStore::create(path, fields));
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
 

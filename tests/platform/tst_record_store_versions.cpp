@@ -17,7 +17,7 @@ namespace {
 
 using FieldList = std::vector<FieldSpec>;
 
-const FieldSpec kTitle{"Title", FieldKind::Text, 20};
+const FieldSpec kTitle{"Title", FieldKind::FixedText, 20};
 const FieldSpec kCount{"Count", FieldKind::Integer, 0};
 const FieldSpec kBody{"Body", FieldKind::Memo, 0};
 
@@ -181,21 +181,21 @@ void TestRecordStoreVersions::openUpgradesOlderFiles_data() {
     QTest::newRow("older, under its password")
         << FieldList{kTitle} << 1 << Text("pw") << d << 2 << ok << 2;
     QTest::newRow("a later version with more fields")
-        << plus(d, {{"Extra", FieldKind::Text, 20}, {"More", FieldKind::Integer, 0}}) << 3 << none
-        << d << 2 << ok << 0;
+        << plus(d, {{"Extra", FieldKind::FixedText, 20}, {"More", FieldKind::Integer, 0}}) << 3
+        << none << d << 2 << ok << 0;
     QTest::newRow("a later version of the same fields") << d << 3 << none << d << 2 << ok << 0;
     QTest::newRow("a field of another name")
         << FieldList{kTitle, {"Amount", FieldKind::Integer, 0}, kBody} << 1 << none << d << 1
         << OpenStatus::Incompatible << 0;
     QTest::newRow("a text where a number goes")
-        << FieldList{kTitle, {"Count", FieldKind::Text, 20}, kBody} << 1 << none << d << 1
+        << FieldList{kTitle, {"Count", FieldKind::FixedText, 20}, kBody} << 1 << none << d << 1
         << OpenStatus::Incompatible << 0;
     QTest::newRow("a number where a memo goes")
         << FieldList{kTitle, kCount, {"Body", FieldKind::Long, 0}} << 1 << none << d << 2
         << OpenStatus::Incompatible << 0;
     QTest::newRow("more fields, another name first")
-        << FieldList{{"Name", FieldKind::Text, 20}, kCount, kBody, kTitle} << 3 << none << d << 1
-        << OpenStatus::Incompatible << 0;
+        << FieldList{{"Name", FieldKind::FixedText, 20}, kCount, kBody, kTitle} << 3 << none << d
+        << 1 << OpenStatus::Incompatible << 0;
     QTest::newRow("fewer fields, one of another kind")
         << FieldList{{"Title", FieldKind::Integer, 0}} << 1 << none << d << 2
         << OpenStatus::Incompatible << 0;
@@ -264,7 +264,7 @@ void TestRecordStoreVersions::openUpgradesOlderFiles() {
 void TestRecordStoreVersions::laterVersionKeepsItsFields() {
     TempDir dir;
     const QString path = dir.path(QStringLiteral("t.edb"));
-    const FieldList later = plus(diary(), {{"Extra", FieldKind::Text, 20},
+    const FieldList later = plus(diary(), {{"Extra", FieldKind::FixedText, 20},
                                            {"More", FieldKind::Integer, 0},
                                            {"Notes", FieldKind::Memo, 0}});
     QVERIFY(makeFile(path, later, 3, {}));

@@ -64,11 +64,11 @@ void TestWholeFile::failedWriteKeepsTheOldFile() {
     QString file = dir.path(QStringLiteral("old.txt"));
     const QByteArray old(3000, 'o');
     QVERIFY(writeFile(file, old));
-    const QByteArray bigger(64 * 1024, 'n');
+    const QByteArray bigger(qsizetype{64} * 1024, 'n');
     bool written = true;
     if (cause == QLatin1String("full")) {
         // Room for less than the new content: it cannot be written whole.
-        FileSizeLimit limit(16 * 1024);
+        FileSizeLimit limit(rlim_t{16} * 1024);
         QVERIFY(limit.active());
         written = writeWholeFile(file, bigger);
     } else if (cause == QLatin1String("no folder")) {

@@ -23,8 +23,10 @@ class CountingSink final : public AudioSink {
     };
 
     CountingSink() = default;
-    explicit CountingSink(Options options) : options_(std::move(options)) {}
+    explicit CountingSink(const Options& options) : options_(options) {}
     ~CountingSink() override { close(); }
+    CountingSink(const CountingSink&) = delete;
+    CountingSink& operator=(const CountingSink&) = delete;
 
     bool open(const AudioFormat& wanted, Fill fill) override {
         close();
@@ -98,7 +100,9 @@ class CountingSink final : public AudioSink {
                 if (stopping_) {
                     return;
                 }
-                buffer.assign(static_cast<size_t>(kFramesPerFill * format_.channels), 0x5555);
+                buffer.assign(static_cast<size_t>(kFramesPerFill) *
+                                  static_cast<size_t>(format_.channels),
+                              0x5555);
             }
             fill_(buffer.data(), kFramesPerFill);
             std::lock_guard lock(mutex_);

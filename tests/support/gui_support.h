@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace wendlow::test {
 
@@ -22,16 +23,18 @@ inline void whenReady(std::function<bool()> ready, std::function<void()> action,
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, ready, action, timeoutMs] {
-        if (ready()) {
-            timer->stop();
-            timer->deleteLater();
-            action();
-        } else if (clock->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
+    QObject::connect(
+        timer, &QTimer::timeout,
+        [timer, clock, ready = std::move(ready), action = std::move(action), timeoutMs] {
+            if (ready()) {
+                timer->stop();
+                timer->deleteLater();
+                action();
+            } else if (clock->elapsed() > timeoutMs) {
+                timer->stop();
+                timer->deleteLater();
+            }
+        });
     timer->start();
 }
 

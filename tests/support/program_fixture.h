@@ -50,6 +50,8 @@ class ProgramFixture {
     // In a directory that outlives this run, so that a later run finds what this one left.
     explicit ProgramFixture(const QString& dir) : dir_(dir) { makeApplication(); }
     ~ProgramFixture() { app_.reset(); }
+    ProgramFixture(const ProgramFixture&) = delete;
+    ProgramFixture& operator=(const ProgramFixture&) = delete;
 
     // Prepares the directory as the options say and runs the start sequence; false when the
     // preparation failed or the program did not start.

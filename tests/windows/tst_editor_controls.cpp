@@ -412,7 +412,7 @@ QString tooltipShown(QWidget* button) {
     QHelpEvent rest(QEvent::ToolTip, button->rect().center(),
                     button->mapToGlobal(button->rect().center()));
     QCoreApplication::sendEvent(button, &rest);
-    const QString text = rest.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+    QString text = rest.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
     QToolTip::hideText();
     return text;
 }

@@ -385,7 +385,7 @@ void TestExportImport::exportOnAFullDiskKeepsTheOldFile() {
     big.content = gbk("很长的一天。").repeated(8000);
     f.main().setEntry(big);
     {
-        FileSizeLimit limit(16 * 1024);
+        FileSizeLimit limit(rlim_t{16} * 1024);
         QVERIFY(limit.active());
         QVERIFY(exportTo(f, path));
     }

@@ -114,7 +114,7 @@ std::vector<MailAccount> storedRecords(ProgramFixture& f) {
 
 QStringList strings(const QJsonValue& array) {
     QStringList list;
-    for (const QJsonValue& v : array.toArray()) {
+    for (const QJsonValue v : array.toArray()) {
         list << v.toString();
     }
     return list;

@@ -48,7 +48,7 @@ double pitch(const std::vector<std::int16_t>& samples, int channels, int channel
 // A player on a counting sink the test can look into.
 struct Rig {
     explicit Rig(CountingSink::Options options = {}) {
-        auto owned = std::make_unique<CountingSink>(std::move(options));
+        auto owned = std::make_unique<CountingSink>(options);
         sink = owned.get();
         player = std::make_unique<Mp3Player>(std::move(owned));
     }
@@ -176,7 +176,8 @@ void TestMp3Player::playsCountPassesWithoutGap() {
     QCOMPARE(rig.player->framesDelivered(), count * passFrames);
     const std::vector<std::int16_t> heard = rig.sink->recorded();
     for (size_t i = 0; i < heard.size(); ++i) {
-        const std::int16_t expected = i < pass.size() * count ? pass[i % pass.size()] : 0;
+        const std::int16_t expected =
+            i < pass.size() * count ? pass[i % pass.size()] : std::int16_t{0};
         if (heard[i] != expected) {
             QFAIL(qPrintable(QStringLiteral("sample %1 (pass %2) is %3, expected %4")
                                  .arg(i)
@@ -208,7 +209,8 @@ void TestMp3Player::negativeCountLoopsUntilNextPlay() {
     QFETCH(int, count);
     Rig rig;
     rig.player->play(count, path(QStringLiteral("a440.mp3")));
-    QVERIFY(QTest::qWaitFor([&] { return rig.player->framesDelivered() > 20 * 22050; }, kPatience));
+    QVERIFY(QTest::qWaitFor([&] { return rig.player->framesDelivered() > qint64{20} * 22050; },
+                            kPatience));
     QVERIFY(rig.player->isPlaying());
 
     rig.player->play(0, path(QStringLiteral("a440.mp3")));

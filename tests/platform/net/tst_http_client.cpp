@@ -108,10 +108,10 @@ void TestHttpClient::sendsHttp10RequestHeaders() {
     const QList<QJsonObject> list = requests();
     QCOMPARE(list.size(), before + 1);
 
-    const QJsonObject request = list.last();
+    const QJsonObject& request = list.last();
     QCOMPARE(request[u"request_line"].toString(), QStringLiteral("GET /v11 HTTP/1.0"));
     QMultiMap<QString, QString> headers;
-    for (const QJsonValue& pair : request[u"headers"].toArray()) {
+    for (const QJsonValue pair : request[u"headers"].toArray()) {
         headers.insert(pair[0].toString().toLower(), pair[1].toString());
     }
     QCOMPARE(headers.values(QStringLiteral("accept")), QStringList{QStringLiteral("*/*")});

@@ -29,7 +29,7 @@ QString u(const char* utf8) {
 
 QStringList strings(const QJsonValue& array) {
     QStringList list;
-    for (const QJsonValue& v : array.toArray()) {
+    for (const QJsonValue v : array.toArray()) {
         list << v.toString();
     }
     return list;
@@ -212,7 +212,7 @@ void TestSmtpClient::sendsMail() {
     const QString wordCharset = expectedSubject.toUcs4().size() == expectedSubject.size()
                                     ? QStringLiteral("GBK")
                                     : QStringLiteral("GB18030");
-    for (const QJsonValue& word : mail[u"encoded_words"].toArray()) {
+    for (const QJsonValue word : mail[u"encoded_words"].toArray()) {
         const QJsonObject w = word.toObject();
         QVERIFY2(w[u"length"].toInt() <= 75, QByteArray::number(w[u"length"].toInt()).constData());
         QVERIFY(w[u"whole"].toBool());

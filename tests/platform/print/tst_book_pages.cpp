@@ -114,7 +114,7 @@ void TestBookPages::bookOfAFewDozenEntries() {
 
     const QStringList pages = pdfPages(pdf);
     QVERIFY(pages.size() > 3);
-    const QString cover = pages.first();
+    const QString& cover = pages.first();
     QCOMPARE(firstMissingInOrder(cover, {u"开心假期"_s, u"这个假期我要快乐！"_s,
                                          u"小主人：小小主人"_s, u"假期天数：7天"_s,
                                          u"日记篇数：36篇"_s, u"第一篇：2010年1月1日9时5分"_s,

@@ -578,7 +578,7 @@ void TestToolkit::colourPickerPressOutside() {
     QCOMPARE(edit->hasFocus(), pressed == edit);
     QCOMPARE(clicked.count(), pressed == button ? 1 : 0);
     // Nothing more follows once the window system has settled.
-    const int lostThen = lost.count();
+    const qsizetype lostThen = lost.count();
     QTest::qWait(50);
     QCOMPARE(lost.count(), lostThen);
     QCOMPARE(picker->hasFocus(), pressed == picker || pressed == label);
