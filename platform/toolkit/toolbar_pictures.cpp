@@ -33,6 +33,49 @@ void lines(QPainter& p, int from, int to) {
     }
 }
 
+// The letters are drawn as shapes, not text: a font engine of its own for two small pictures
+// would cost the start a bold face read from disk, and the pictures look the same everywhere.
+void letterA(QPainter& p) {
+    QPainterPath a;
+    a.setFillRule(Qt::OddEvenFill);
+    a.moveTo(13.5, 3);
+    a.lineTo(18.5, 3);
+    a.lineTo(26, 25);
+    a.lineTo(21, 25);
+    a.lineTo(19.3, 19.5);
+    a.lineTo(12.7, 19.5);
+    a.lineTo(11, 25);
+    a.lineTo(6, 25);
+    a.closeSubpath();
+    a.moveTo(13.8, 15.5);
+    a.lineTo(18.2, 15.5);
+    a.lineTo(16, 8.5);
+    a.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    p.drawPath(a);
+    // The serifs at its feet.
+    p.drawRect(QRectF(3.5, 24, 10, 2.5));
+    p.drawRect(QRectF(18.5, 24, 10, 2.5));
+}
+
+// "12" on the calendar leaf.
+void twelve(QPainter& p) {
+    p.setPen(QPen(kInk, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath one;
+    one.moveTo(10, 17);
+    one.lineTo(12.8, 15);
+    one.lineTo(12.8, 26);
+    p.drawPath(one);
+    QPainterPath two;
+    two.moveTo(16.3, 17.3);
+    two.cubicTo(16.6, 14.4, 21.8, 14.2, 22, 17.2);
+    two.cubicTo(22.2, 19.4, 18.6, 21.6, 16.3, 26);
+    two.lineTo(22.4, 26);
+    p.drawPath(two);
+}
+
 void draw(QPainter& p, ToolbarPicture picture) {
     switch (picture) {
     case ToolbarPicture::Save: { // a floppy disk
@@ -80,13 +123,8 @@ void draw(QPainter& p, ToolbarPicture picture) {
         p.drawEllipse(QPointF(11, 20), 3, 3);
         break;
     }
-    case ToolbarPicture::Font: { // a large letter A
-        QFont f(QStringLiteral("Serif"));
-        f.setPixelSize(26);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(kInk);
-        p.drawText(QRect(0, 0, 32, 30), Qt::AlignCenter, QStringLiteral("A"));
+    case ToolbarPicture::Font: { // a large bold letter A
+        letterA(p);
         p.fillRect(QRectF(6, 28, 20, 2), Qt::red);
         break;
     }
@@ -107,11 +145,7 @@ void draw(QPainter& p, ToolbarPicture picture) {
         p.fillRect(QRectF(4.75, 6.75, 22.5, 6), QColor(210, 50, 40));
         p.drawLine(10, 3, 10, 9);
         p.drawLine(22, 3, 22, 9);
-        QFont f;
-        f.setPixelSize(12);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QRect(4, 13, 24, 15), Qt::AlignCenter, QStringLiteral("12"));
+        twelve(p);
         break;
     }
     case ToolbarPicture::Mail: { // an envelope
