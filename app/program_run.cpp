@@ -3,6 +3,7 @@
 #include "accessible_names.h"
 #include "chinese_language.h"
 #include "data_folder.h"
+#include "flat_style.h"
 #include "private_files.h"
 #include "program_icon.h"
 #include "single_instance.h"
@@ -41,6 +42,7 @@ int runProgram(QApplication& qtApp, const QString& requestedDataDir, Application
     // dialogs in the system's language.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     const ChineseLanguage chinese;
+    useProgramStyle();
     QGuiApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.wendlow.Wendlow"));
     AccessibleNames accessibleNames;

@@ -9,4 +9,10 @@ namespace wendlow {
 // replaces the setting by the same one.
 void applyFlatStyle(QApplication& app, int scheme);
 
+// Makes the style the desktop chose the program's base style, with one difference: it draws the
+// overflow arrow of a toolbar itself. The standard arrow is a picture file, and reading it, as
+// every toolbar does when it is made, loads all of Qt's image plugins during the start. Called
+// once, before the first window.
+void useProgramStyle();
+
 } // namespace wendlow
