@@ -77,9 +77,12 @@ bool Application::checkRegistry() {
 }
 
 bool Application::start() {
-    if (!checkRegistry()) {
+    registryUsable_ = checkRegistry();
+    if (!registryUsable_) {
         return false;
     }
+    // Before the first window, so that its controls are polished once, with the sheet.
+    applyFlatStyleToProgram();
     // A rename or a write that a kill cut short is mended before any book is used.
     BookShelf(data_).recover();
     main_ = new MainWindow(services());
@@ -126,6 +129,7 @@ void Application::prepareMainWindowWith(int position) {
     if (!main_) {
         return;
     }
+    registryUsable_ = checkRegistry();
     setUpMainWindow(position);
     openStartWindows();
 }
@@ -133,10 +137,7 @@ void Application::prepareMainWindowWith(int position) {
 void Application::setUpMainWindow(int position) {
     state_.greetingTail =
         gbk("。今天我们又将记录你的心情！想查看以前的日记双击左边的日记就可以了！");
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        applyFlatStyle(*app, 1);
-    }
-    registryUsable_ = checkRegistry();
+    applyFlatStyleToProgram();
     // The editor is set up before the book is opened: a draft the book puts back keeps its own
     // date, mood and weather.
     main_->setDateToNow();
@@ -153,6 +154,12 @@ void Application::setUpMainWindow(int position) {
     // The book's draft, when the editor holds nothing typed, whether or not the book changed.
     if (draft_) {
         draft_->restoreForCurrentBook();
+    }
+}
+
+void Application::applyFlatStyleToProgram() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        applyFlatStyle(*app, 1);
     }
 }
 

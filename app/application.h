@@ -80,6 +80,7 @@ class Application final : public QObject, public WindowHost {
     void prepareMainWindowWith(int position);
     void setUpMainWindow(int position);
     void openStartWindows();
+    static void applyFlatStyleToProgram();
     // True when the registry can be used; tells the user what happened to it otherwise.
     bool checkRegistry();
     // The current book's file is checked as soon as the windows are up, once per book.

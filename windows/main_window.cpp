@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,6 +139,11 @@ void MainWindow::buildToolbar() {
     toolbar_->setFont(small);
     toolbar_->setStyleSheet(QStringLiteral("QToolBar { border: none; spacing: 0; padding: 0; }"
                                            "QToolButton { padding: 0; margin: 0; }"));
+    // Under the program's sheet, a sheet of its own does not make the bar measure its margins
+    // again until it is polished; without this, they stay those of the program's sheet.
+    toolbar_->ensurePolished();
+    QEvent styleChanged(QEvent::StyleChange);
+    QCoreApplication::sendEvent(toolbar_, &styleChanged);
     const std::span<const ToolbarEntry> entries = toolbarEntries();
     for (int index = 0; index < static_cast<int>(entries.size()); ++index) {
         const ToolbarEntry& entry = entries[index];
