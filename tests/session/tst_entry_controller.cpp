@@ -9,6 +9,7 @@
 #include "toolkit_seams.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace wendlow;
@@ -68,6 +69,8 @@ const Text kReplaced = gbk("原来那篇日记已经换成了现在的内容！"
 const Text kGone = gbk("原来那篇日记已经不在日记本里了，没有替换。再按一次“保存文件”"
                        "就可以把它存成一篇新的日记。");
 const Text kAskFirst = gbk("刚刚写的日记还没保存呢！点击确定保存");
+const Text kLeaveQuestion = gbk("刚刚写的日记还没保存呢！要先把它保存起来吗？\r\n"
+                                "点“是”保存，点“否”不要它了，点“取消”接着写。");
 
 } // namespace
 
@@ -79,6 +82,8 @@ class TestEntryController : public QObject {
     void save();
     void newEntry_data();
     void newEntry();
+    void leavingUnsavedWriting_data();
+    void leavingUnsavedWriting();
     void anotherBookForgetsTheOpenedEntry();
     void damagedBookSaysWhy();
 };
@@ -151,47 +156,146 @@ void TestEntryController::save() {
 }
 
 void TestEntryController::newEntry_data() {
-    QTest::addColumn<bool>("emptyEditor");
+    QTest::addColumn<QString>(
+        "onScreen"); // nothing, new writing, A as opened, A opened and changed
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("writable");
     QTest::addColumn<std::vector<Text>>("said");
-    QTest::addColumn<int>("entries");
+    QTest::addColumn<QStringList>("stored");
     QTest::addColumn<bool>("cleared");
 
-    QTest::newRow("nothing on screen") << true << 0 << true << std::vector<Text>{} << 2 << false;
-    QTest::newRow("cancelled") << false << int(MessageBoxes::AnsweredCancel) << true
-                               << std::vector<Text>{kAskFirst} << 2 << false;
-    QTest::newRow("saved") << false << int(MessageBoxes::AnsweredOk) << true
-                           << std::vector<Text>{kAskFirst, gbk("保存成功！")} << 3 << true;
-    QTest::newRow("not saved") << false << int(MessageBoxes::AnsweredOk) << false
-                               << std::vector<Text>{kAskFirst, gbk("保存失败！")} << 0 << false;
+    const int ok = MessageBoxes::AnsweredOk;
+    const int yes = MessageBoxes::AnsweredYes;
+    const int no = MessageBoxes::AnsweredNo;
+    const int cancel = MessageBoxes::AnsweredCancel;
+    const QStringList ab{QStringLiteral("A"), QStringLiteral("B")};
+    const QStringList added = ab + QStringList{QStringLiteral("新")};
+    QTest::newRow("nothing on screen")
+        << QStringLiteral("nothing") << 0 << true << std::vector<Text>{} << ab << false;
+    QTest::newRow("new writing, cancelled")
+        << QStringLiteral("new") << cancel << true << std::vector<Text>{kAskFirst} << ab << false;
+    QTest::newRow("new writing, saved")
+        << QStringLiteral("new") << ok << true << std::vector<Text>{kAskFirst, gbk("保存成功！")}
+        << added << true;
+    QTest::newRow("new writing, not saved")
+        << QStringLiteral("new") << ok << false << std::vector<Text>{kAskFirst, gbk("保存失败！")}
+        << QStringList{} << false;
+    // An entry read from the list and left as it was is no copy to make.
+    QTest::newRow("opened, unchanged")
+        << QStringLiteral("opened") << 0 << true << std::vector<Text>{} << ab << true;
+    QTest::newRow("opened and changed, replaced")
+        << QStringLiteral("changed") << yes << true
+        << std::vector<Text>{kReplaceQuestion, kReplaced}
+        << QStringList{QStringLiteral("新"), QStringLiteral("B")} << true;
+    QTest::newRow("opened and changed, saved as new")
+        << QStringLiteral("changed") << no << true << std::vector<Text>{kReplaceQuestion, kSaved}
+        << added << true;
+    QTest::newRow("opened and changed, cancelled")
+        << QStringLiteral("changed") << cancel << true << std::vector<Text>{kReplaceQuestion} << ab
+        << false;
 }
 
 void TestEntryController::newEntry() {
-    QFETCH(bool, emptyEditor);
+    QFETCH(QString, onScreen);
     QFETCH(int, answer);
     QFETCH(bool, writable);
     QFETCH(std::vector<Text>, said);
-    QFETCH(int, entries);
+    QFETCH(QStringList, stored);
     QFETCH(bool, cleared);
 
     Editing e;
-    if (emptyEditor) {
+    if (onScreen == QLatin1String("nothing")) {
         e.editor.shown = DiaryEntry{};
+    } else if (onScreen == QLatin1String("opened")) {
+        e.editor.shown = entryTitled("A");
+    }
+    if (onScreen != QLatin1String("new")) {
+        e.controller.setOpened(OpenedEntry{e.book.name(), e.keys[0]});
     }
     if (!writable) {
         QVERIFY(QDir(e.dir.path(toUnicode(e.book.name()))).removeRecursively());
     }
-    e.controller.setOpened(OpenedEntry{e.book.name(), e.keys[0]});
     e.boxes.answers = {answer};
+    QSignalSpy storedSignal(&e.controller, &EntryController::entryStored);
 
     e.controller.newEntry();
 
     QCOMPARE(e.boxes.shown, said);
-    QCOMPARE(e.stored().size(), entries);
+    QCOMPARE(e.stored(), stored);
     QCOMPARE(e.editor.clears, cleared ? 1 : 0);
-    // Whatever comes after an empty or a saved editor is a new entry; a cancelled one is not.
-    QCOMPARE(e.controller.opened().has_value(), !emptyEditor && !cleared);
+    QCOMPARE(storedSignal.size(), said.size() == 2 && writable ? 1 : 0);
+    // Whatever comes after an empty or a cleared editor is a new entry; what stays on screen
+    // keeps where it came from.
+    QCOMPARE(e.controller.opened().has_value(),
+             onScreen != QLatin1String("new") && onScreen != QLatin1String("nothing") && !cleared);
+}
+
+// Before an entry from the list takes the editor's place: writing not saved yet is offered for
+// saving, and stays when the pupil wants to go on with it.
+void TestEntryController::leavingUnsavedWriting_data() {
+    QTest::addColumn<QString>("onScreen"); // untouched page, new writing, A as opened, A changed
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("mayLeave");
+    QTest::addColumn<std::vector<Text>>("said");
+    QTest::addColumn<QStringList>("stored");
+
+    const int yes = MessageBoxes::AnsweredYes;
+    const int no = MessageBoxes::AnsweredNo;
+    const int cancel = MessageBoxes::AnsweredCancel;
+    const QStringList ab{QStringLiteral("A"), QStringLiteral("B")};
+    QTest::newRow("a page not written on")
+        << QStringLiteral("untouched") << 0 << true << true << std::vector<Text>{} << ab;
+    QTest::newRow("an opened entry as it was")
+        << QStringLiteral("opened") << 0 << true << true << std::vector<Text>{} << ab;
+    QTest::newRow("new writing, saved first")
+        << QStringLiteral("new") << yes << true << true << std::vector<Text>{kLeaveQuestion, kSaved}
+        << ab + QStringList{QStringLiteral("新")};
+    QTest::newRow("new writing, let go")
+        << QStringLiteral("new") << no << true << true << std::vector<Text>{kLeaveQuestion} << ab;
+    QTest::newRow("new writing, staying") << QStringLiteral("new") << cancel << true << false
+                                          << std::vector<Text>{kLeaveQuestion} << ab;
+    QTest::newRow("new writing that cannot be saved")
+        << QStringLiteral("new") << yes << false << false
+        << std::vector<Text>{kLeaveQuestion, kNotWritten} << QStringList{};
+    QTest::newRow("a changed opened entry, saved as new")
+        << QStringLiteral("changed") << yes << true << true
+        << std::vector<Text>{kLeaveQuestion, kReplaceQuestion, kSaved}
+        << ab + QStringList{QStringLiteral("新")};
+}
+
+void TestEntryController::leavingUnsavedWriting() {
+    QFETCH(QString, onScreen);
+    QFETCH(int, answer);
+    QFETCH(bool, writable);
+    QFETCH(bool, mayLeave);
+    QFETCH(std::vector<Text>, said);
+    QFETCH(QStringList, stored);
+
+    Editing e;
+    if (onScreen == QLatin1String("untouched")) {
+        e.editor.shown.title = gbk("我的一天");
+        e.editor.shown.content.clear();
+    } else if (onScreen == QLatin1String("opened")) {
+        e.editor.shown = entryTitled("A");
+    }
+    if (onScreen == QLatin1String("opened") || onScreen == QLatin1String("changed")) {
+        e.controller.setOpened(OpenedEntry{e.book.name(), e.keys[0]});
+    }
+    if (!writable) {
+        QVERIFY(QDir(e.dir.path(toUnicode(e.book.name()))).removeRecursively());
+    }
+    // To the replace question, if it comes: not this one, a new entry.
+    e.boxes.answers = {answer, MessageBoxes::AnsweredNo};
+    const DiaryEntry before = e.editor.shown;
+
+    QCOMPARE(e.controller.mayLeaveEntry(), mayLeave);
+
+    QCOMPARE(e.boxes.shown, said);
+    QCOMPARE(e.stored(), stored);
+    // The editor is left to what comes next: never cleared here.
+    QCOMPARE(e.editor.shown, before);
+    QCOMPARE(e.editor.clears, 0);
 }
 
 void TestEntryController::anotherBookForgetsTheOpenedEntry() {
