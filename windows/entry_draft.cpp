@@ -24,6 +24,7 @@ EntryDraft::EntryDraft(MainWindow& window, BookSession& book, const DataContext&
     for (const FieldControl& control : window.fieldControls()) {
         whenTextChanges(control.control, this, [this] { editorChanged(); });
     }
+    connect(&window.controller(), &EntryController::entryStored, this, &EntryDraft::forgetStored);
     connect(&book, &BookSession::bookChanged, this, &EntryDraft::restoreForCurrentBook);
     connect(&book, &BookSession::recordChanged, this, &EntryDraft::recordChanged);
 }
@@ -61,6 +62,16 @@ void EntryDraft::editorChanged() {
     pending_ = true;
     if (!timer_.isActive()) {
         timer_.start();
+    }
+}
+
+void EntryDraft::forgetStored() {
+    timer_.stop();
+    pending_ = false;
+    // The book it was begun in stays its book: the editor is emptied field by field next, and
+    // a half-emptied editor must not start a draft in another book (and later drop that one).
+    if (!book_.isEmpty()) {
+        drafts_.drop(book_);
     }
 }
 

@@ -45,6 +45,9 @@ class EntryDraft final : public QObject {
   private:
     void editorChanged();
     void write();
+    // The entry on screen is in the book: its draft goes now, not once the editor is cleared
+    // after the message about it was answered (a kill in between would bring it back).
+    void forgetStored();
     // Only the design text in the title and no content: nothing worth keeping.
     bool nothingTyped() const;
     void showNote();

@@ -5,6 +5,7 @@
 #include "message_boxes.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,9 @@ class ScriptedMessageBoxes final : public MessageBoxes {
     int show(const Text& text, Buttons buttons) override {
         shown.push_back(text);
         buttonsShown.push_back(buttons);
+        if (whileShown) {
+            whileShown(text);
+        }
         if (answers.empty()) {
             return AnsweredOk;
         }
@@ -26,6 +30,8 @@ class ScriptedMessageBoxes final : public MessageBoxes {
     std::deque<int> answers;
     std::vector<Text> shown;
     std::vector<Buttons> buttonsShown;
+    // Runs while a box is up, before it is answered: what a kill at that moment would find.
+    std::function<void(const Text&)> whileShown;
 };
 
 // Gives the path or font a user would choose; nothing (cancel) when the script is empty.

@@ -120,6 +120,9 @@ void TestEntryDraft::whatClearsTheDraft() {
     typeEntry(f, QStringLiteral("一篇"), QStringLiteral("内容"));
     const DiaryEntry typed = f.main().entry();
     QTRY_COMPARE(storedDraft(f), std::optional(typed));
+    // The draft as a kill would leave it while the last box is up.
+    std::optional<std::optional<DiaryEntry>> draftWhileTold;
+    f.boxes.whileShown = [&](const Text&) { draftWhileTold = storedDraft(f); };
 
     if (action == QLatin1String("save")) {
         press(f, "保存文件");
@@ -138,6 +141,10 @@ void TestEntryDraft::whatClearsTheDraft() {
     // Whatever the timer would do next is done.
     QTest::qWait(EntryDraft::kDelayMs + 300);
     QCOMPARE(storedDraft(f), kept ? std::optional(typed) : std::nullopt);
+    // A stored entry's draft is gone before the pupil is told it was saved.
+    if (!kept && draftWhileTold) {
+        QCOMPARE(*draftWhileTold, std::nullopt);
+    }
 }
 
 // The draft belongs to the book it was written in: it waits while another book is current, and
