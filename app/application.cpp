@@ -258,8 +258,7 @@ bool Application::openInEditor(const DiaryEntry& entry, RecordKey key) {
     if (!main_) {
         return false;
     }
-    main_->setOpenedEntry(entry, {book_.name(), key});
-    return true;
+    return main_->openFromList(entry, {book_.name(), key});
 }
 
 std::optional<QRect> Application::mainWindowFrame() const {

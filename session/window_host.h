@@ -47,7 +47,8 @@ class WindowHost {
     virtual std::optional<DiaryEntry> editorEntry() const = 0;
     virtual bool showInEditor(const DiaryEntry& entry) = 0;
     // Shows an entry of the current book, named by its key, in the editor, which then offers to
-    // save it back in its place.
+    // save it back in its place. Unsaved writing in the editor is offered for saving first;
+    // false when the pupil chose to stay with it.
     virtual bool openInEditor(const DiaryEntry& entry, RecordKey key) = 0;
     // The main window's outer frame on the screen, for placing windows beside it.
     virtual std::optional<QRect> mainWindowFrame() const = 0;

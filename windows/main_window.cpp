@@ -191,6 +191,14 @@ DiaryEntry MainWindow::entry() const {
     return shown;
 }
 
+bool MainWindow::openFromList(const DiaryEntry& entry, const OpenedEntry& from) {
+    if (!controller_->mayLeaveEntry()) {
+        return false;
+    }
+    setOpenedEntry(entry, from);
+    return true;
+}
+
 void MainWindow::setOpenedEntry(const DiaryEntry& entry, const OpenedEntry& from) {
     setEntry(entry);
     controller_->setOpened(from);

@@ -38,6 +38,11 @@ class MainWindow final : public FixedWindow, public EntryEditor {
     // and another current book forget it.
     void setOpenedEntry(const DiaryEntry& entry, const OpenedEntry& from);
     const std::optional<OpenedEntry>& openedEntry() const { return controller_->opened(); }
+    // An entry chosen in the past-entries list takes the editor's place, once what the editor
+    // holds may go (unsaved writing is offered for saving first). False when the pupil stays.
+    bool openFromList(const DiaryEntry& entry, const OpenedEntry& from);
+    // The save policy over this editor.
+    EntryController& controller() { return *controller_; }
     // Empties title and content and sets the date to now; mood and weather stay.
     void clearEditor();
     void clear() override { clearEditor(); }

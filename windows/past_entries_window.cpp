@@ -9,6 +9,7 @@
 #include "shortcuts.h"
 #include "widgets.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -37,8 +38,10 @@ PastEntriesWindow::PastEntriesWindow(Services services)
     // Every line is one title of the same height: only the lines in sight are asked for.
     list_->setUniformItemSizes(true);
     list_->setContextMenuPolicy(Qt::PreventContextMenu);
-    // A right press must not move the selection: the menu acts on the line selected before.
+    // A right press selects the line under the pointer, and the menu acts on that line; the
+    // Delete key deletes the selected line.
     list_->viewport()->installEventFilter(this);
+    list_->installEventFilter(this);
     connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         chooseLine(index.row());
         openPastEntry();
@@ -195,7 +198,23 @@ bool PastEntriesWindow::eventFilter(QObject* watched, QEvent* event) {
         (event->type() == QEvent::MouseButtonPress ||
          event->type() == QEvent::MouseButtonDblClick) &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        rightClicked(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex under = list_->indexAt(mouse->position().toPoint());
+        if (under.isValid()) {
+            list_->selectionModel()->setCurrentIndex(under, QItemSelectionModel::ClearAndSelect);
+        } else {
+            list_->selectionModel()->clearSelection();
+        }
+        rightClicked(mouse->globalPosition().toPoint());
+        return true;
+    }
+    if (watched == list_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        const QModelIndexList selection = list_->selectionModel()->selectedIndexes();
+        if (!selection.isEmpty()) {
+            chooseLine(selection.first().row());
+            deletePastEntry();
+        }
         return true;
     }
     return FixedWindow::eventFilter(watched, event);
@@ -216,6 +235,16 @@ void PastEntriesWindow::rightClicked(const QPoint& globalPos) {
 
 void PastEntriesWindow::chooseLine(int row) {
     chosenEntry_ = model_->keyAt(row);
+}
+
+Text PastEntriesWindow::chosenTitle() const {
+    const int row = model_->rowOf(*chosenEntry_);
+    if (row >= 0) {
+        return fromUnicode(model_->data(model_->index(row)).toString());
+    }
+    const std::optional<std::vector<Text>> titles =
+        services_.book.readTitles(std::span<const RecordKey>(&*chosenEntry_, 1));
+    return titles && !titles->empty() ? titles->front() : Text();
 }
 
 void PastEntriesWindow::entryGone() {
@@ -254,6 +283,10 @@ void PastEntriesWindow::deletePastEntry() {
         return;
     }
     if (!chosenEntry_) {
+        return;
+    }
+    if (services_.boxes.show(gbk("真的要删除《") + chosenTitle() + gbk("》这篇日记吗？"),
+                             MessageBoxes::OkCancel) != MessageBoxes::AnsweredOk) {
         return;
     }
     switch (services_.book.deleteEntry(*chosenEntry_)) {

@@ -69,6 +69,8 @@ class PastEntriesWindow final : public FixedWindow {
     void chooseLine(int row);
     // Tells that the chosen entry is no longer in the book, and lists the book as it is now.
     void entryGone();
+    // The title of the chosen entry, as the list shows it.
+    Text chosenTitle() const;
 
     Services services_;
     LunarCalendar* calendar_ = nullptr;

@@ -337,8 +337,14 @@ def open_and_delete(program):
         raise Failure(f"after 打开 the editor shows title '{driver.text_of(title_box)}' and "
                       f"content '{driver.text_of(content_box)}'") from None
 
-    select_line(program, "第一篇")
+    # With the second line selected, a right click on the first: the menu acts on the line under
+    # the pointer, and asks before it deletes.
+    select_line(program, "第二篇")
     open_menu_and_choose(program, "第一篇", "删除")
+    program.answer_message("真的要删除《第一篇》这篇日记吗？", "取消")
+    wait_for_list(program, ["第一篇", "第二篇"], 2)
+    open_menu_and_choose(program, "第一篇", "删除")
+    program.answer_message("真的要删除《第一篇》这篇日记吗？")
     wait_for_list(program, ["第二篇"], 1)
     # Deleting leaves the editor alone, even though it shows the deleted entry.
     expect(driver.text_of(title_box) == "第一篇", "删除 changed the editor's title")
@@ -653,6 +659,7 @@ def delete_filtered(program):
     # entry must stay.
     select_line(program, "雪仗")
     open_menu_and_choose(program, "雪仗", "删除")
+    program.answer_message("真的要删除《雪仗》这篇日记吗？")
     wait_for_list(program, ["堆雪人"], 3)
     expect(driver.text_of(program.control(past_entries(program), SEARCH_BOX)) == "雪",
            "deleting emptied the search box")

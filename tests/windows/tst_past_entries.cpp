@@ -1,5 +1,7 @@
 #include "book_registry.h"
 #include "diary_store.h"
+#include "entry_draft.h"
+#include "entry_drafts.h"
 #include "lunar_calendar.h"
 #include "main_window.h"
 #include "past_entries_window.h"
@@ -190,7 +192,7 @@ class TestPastEntries : public QObject {
 
   private slots:
     void emptyBookOffersOnlyTheWholeBook();
-    void rightClickActsOnTheSelectedLine();
+    void rightClickChoosesTheLineUnderThePointer();
     void openPutsTheStoredEntryIntoTheEditor();
     void standsBesideTheMainWindow();
     void followsTheCurrentBook_data();
@@ -209,6 +211,9 @@ class TestPastEntries : public QObject {
     void filteredListActsOnTheChosenEntry_data();
     void filteredListActsOnTheChosenEntry();
     void doubleClickOpensTheEntry();
+    void openingAsksAboutUnsavedWriting_data();
+    void openingAsksAboutUnsavedWriting();
+    void newPageAfterReadingMakesNoCopy();
     void refreshKeepsTheSearchAndTheSelection();
 
     void calendarMarksTheDaysWithEntries();
@@ -241,46 +246,57 @@ void TestPastEntries::emptyBookOffersOnlyTheWholeBook() {
     QVERIFY(f.fatal.calls.empty());
 }
 
-void TestPastEntries::rightClickActsOnTheSelectedLine() {
+// As in every desktop list, a right click selects the line under the pointer and the menu acts
+// on that line; "删除" and the Delete key ask first, naming the entry.
+void TestPastEntries::rightClickChoosesTheLineUnderThePointer() {
     ProgramFixture f;
-    QVERIFY(f.start({.entries = {"A", "B", "C"}}));
+    QVERIFY(f.start({.entries = {"A", "B", "C", "D"}}));
     PastEntriesWindow* window = f.pastEntries();
     QVERIFY(window);
-    QCOMPARE(listedTitles(window), stringList({"A", "B", "C"}));
-    QVERIFY(greeting(window).endsWith(QStringLiteral("写了3篇日记啦！")));
-
-    // Lines but nothing selected yet: nothing to open or delete either.
-    rightPressRow(window, 0);
-    QVERIFY(!lineItemsOffered(window));
-    window->menu()->close();
-
+    QCOMPARE(listedTitles(window), stringList({"A", "B", "C", "D"}));
+    QVERIFY(greeting(window).endsWith(QStringLiteral("写了4篇日记啦！")));
     f.main().titleEdit()->setText(QStringLiteral("正在写"));
     f.main().contentEdit()->setPlainText(QStringLiteral("没写完的日记"));
     const DiaryEntry editor = f.main().entry();
 
+    // B selected, C right-clicked: C is the line, and a cancelled question deletes nothing.
     leftClickRow(window, 1);
-    QCOMPARE(currentRow(window), 1);
     rightPressRow(window, 2);
     QVERIFY(lineItemsOffered(window));
-    QCOMPARE(currentRow(window), 1);
-    QCOMPARE(selectedTitles(window), stringList({"B"}));
-
+    QCOMPARE(currentRow(window), 2);
+    QCOMPARE(selectedTitles(window), stringList({"C"}));
+    f.boxes.answers = {MessageBoxes::AnsweredCancel};
     QVERIFY(choose(window, QStringLiteral("删除")));
-    QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "C"}));
-    QCOMPARE(listedTitles(window), stringList({"A", "C"}));
-    QCOMPARE(f.state().entryCountText(), Text("2"));
-    QVERIFY(greeting(window).endsWith(QStringLiteral("写了2篇日记啦！")));
-    QCOMPARE(f.main().entry(), editor);
-    QVERIFY(f.boxes.shown.empty());
+    QCOMPARE(f.boxes.shown, std::vector<Text>{gbk("真的要删除《C》这篇日记吗？")});
+    QCOMPARE(f.boxes.buttonsShown.back(), MessageBoxes::OkCancel);
+    QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "B", "C", "D"}));
 
-    // A line deselected with Ctrl stays the current one, but it is not selected: no menu.
+    // Asked again and answered OK: exactly that entry goes.
+    rightPressRow(window, 2);
+    QVERIFY(choose(window, QStringLiteral("删除")));
+    QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "B", "D"}));
+    QCOMPARE(listedTitles(window), stringList({"A", "B", "D"}));
+    QCOMPARE(f.state().entryCountText(), Text("3"));
+    QVERIFY(greeting(window).endsWith(QStringLiteral("写了3篇日记啦！")));
+
+    // The Delete key on a selected line asks the same.
+    f.boxes.shown.clear();
     leftClickRow(window, 0);
-    QTest::mouseClick(window->list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      rowCentre(window, 0));
-    QCOMPARE(currentRow(window), 0);
-    QVERIFY(selectedTitles(window).isEmpty());
-    rightPressRow(window, 0);
+    QTest::keyClick(window->list(), Qt::Key_Delete);
+    QCOMPARE(f.boxes.shown, std::vector<Text>{gbk("真的要删除《A》这篇日记吗？")});
+    QCOMPARE(f.storedTitles(defaultBook().name), stringList({"B", "D"}));
+    QCOMPARE(f.main().entry(), editor);
+
+    // Below the last line there is no line: nothing to open or delete.
+    rightPress(window, QPoint(20, window->list()->viewport()->height() - 5));
+    QVERIFY(window->menu()->isVisible());
     QVERIFY(!lineItemsOffered(window));
+    QVERIFY(selectedTitles(window).isEmpty());
+    window->menu()->close();
+    f.boxes.shown.clear();
+    QTest::keyClick(window->list(), Qt::Key_Delete);
+    QVERIFY(f.boxes.shown.empty());
+    QCOMPARE(f.storedTitles(defaultBook().name), stringList({"B", "D"}));
     QVERIFY(f.fatal.calls.empty());
 }
 
@@ -521,6 +537,13 @@ void TestPastEntries::staleLinesNeverReachAnotherEntry() {
     QVERIFY(window);
     f.main().titleEdit()->setText(QStringLiteral("正在写"));
     const DiaryEntry editor = f.main().entry();
+    // "删除" is confirmed; what the editor holds is let go for the entry opened.
+    f.boxes.answers = {item == QStringLiteral("打开") ? MessageBoxes::AnsweredNo
+                                                      : MessageBoxes::AnsweredOk};
+    const Text asked = item == QStringLiteral("打开")
+                           ? gbk("刚刚写的日记还没保存呢！要先把它保存起来吗？\r\n"
+                                 "点“是”保存，点“否”不要它了，点“取消”接着写。")
+                           : gbk("真的要删除《B》这篇日记吗？");
 
     leftClickRow(window, 1);
     rightPressRow(window, 1);
@@ -533,15 +556,19 @@ void TestPastEntries::staleLinesNeverReachAnotherEntry() {
     const bool chosenWent = removedElsewhere == 1;
     if (chosenWent) {
         // Said so, nothing else touched, and the list shows the book as it is.
-        QCOMPARE(f.boxes.shown, std::vector<Text>{gbk("这篇日记已经不在日记本里了。")});
+        std::vector<Text> said{gbk("这篇日记已经不在日记本里了。")};
+        if (item == QStringLiteral("删除")) {
+            said.insert(said.begin(), asked);
+        }
+        QCOMPARE(f.boxes.shown, said);
         QCOMPARE(f.main().entry(), editor);
         QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "C"}));
         QCOMPARE(listedTitles(window), stringList({"A", "C"}));
     } else if (item == QStringLiteral("打开")) {
-        QVERIFY(f.boxes.shown.empty());
+        QCOMPARE(f.boxes.shown, std::vector<Text>{asked});
         QCOMPARE(f.main().titleEdit()->text(), QStringLiteral("B"));
     } else {
-        QVERIFY(f.boxes.shown.empty());
+        QCOMPARE(f.boxes.shown, std::vector<Text>{asked});
         QCOMPARE(f.storedTitles(defaultBook().name), stringList({"C"}));
         QCOMPARE(listedTitles(window), stringList({"C"}));
         QCOMPARE(f.state().entryCountText(), Text("1"));
@@ -624,7 +651,69 @@ void TestPastEntries::filteredListActsOnTheChosenEntry() {
         QCOMPARE(listedTitles(window), stringList({"吃西瓜"}));
         QCOMPARE(f.state().entryCountText(), Text("3"));
     }
+    QCOMPARE(f.boxes.shown, item == QStringLiteral("打开")
+                                ? std::vector<Text>{}
+                                : std::vector<Text>{gbk("真的要删除《看书》这篇日记吗？")});
+}
+
+// Writing not saved yet is never replaced by an old entry without a question, and its draft
+// stays while the pupil goes on writing.
+void TestPastEntries::openingAsksAboutUnsavedWriting_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QStringList>("stored");
+    const QStringList ab = stringList({"A", "B"});
+    QTest::newRow("save it first")
+        << int(MessageBoxes::AnsweredYes) << true << ab + stringList({"正在写"});
+    QTest::newRow("let it go") << int(MessageBoxes::AnsweredNo) << true << ab;
+    QTest::newRow("stay with it") << int(MessageBoxes::AnsweredCancel) << false << ab;
+}
+
+void TestPastEntries::openingAsksAboutUnsavedWriting() {
+    QFETCH(int, answer);
+    QFETCH(bool, opened);
+    QFETCH(QStringList, stored);
+    ProgramFixture f;
+    QVERIFY(f.start({.entries = {"A", "B"}}));
+    PastEntriesWindow* window = f.pastEntries();
+    retype(f.main().titleEdit(), QStringLiteral("正在写"));
+    f.main().contentEdit()->setPlainText(QStringLiteral("还没写完"));
+    const DiaryEntry typed = f.main().entry();
+    QTRY_COMPARE(EntryDrafts(f.context()).draftFor(defaultBook().name), std::optional(typed));
+
+    f.boxes.answers = {answer};
+    doubleClick(window->list()->viewport(), rowCentre(window, 0));
+
+    QCOMPARE(f.boxes.shown.size(), size_t(answer == MessageBoxes::AnsweredYes ? 2 : 1));
+    QVERIFY(
+        toUnicode(f.boxes.shown.front()).startsWith(QStringLiteral("刚刚写的日记还没保存呢！")));
+    QCOMPARE(f.boxes.buttonsShown.front(), MessageBoxes::YesNoCancel);
+    QCOMPARE(f.storedTitles(defaultBook().name), stored);
+    QCOMPARE(f.main().titleEdit()->text(), opened ? QStringLiteral("A") : QStringLiteral("正在写"));
+    if (!opened) {
+        QCOMPARE(f.main().entry(), typed);
+        QTest::qWait(EntryDraft::kDelayMs + 300);
+        QCOMPARE(EntryDrafts(f.context()).draftFor(defaultBook().name), std::optional(typed));
+    }
+    QVERIFY(f.fatal.calls.empty());
+}
+
+// "新建文件" after reading an entry that was left as it is: a new page, no question, no copy.
+void TestPastEntries::newPageAfterReadingMakesNoCopy() {
+    ProgramFixture f;
+    QVERIFY(f.start({.entries = {"A", "B"}}));
+    PastEntriesWindow* window = f.pastEntries();
+    doubleClick(window->list()->viewport(), rowCentre(window, 1));
+    QCOMPARE(f.main().titleEdit()->text(), QStringLiteral("B"));
+
+    auto* newPage = f.main().findChild<QWidget*>(QStringLiteral("新建文件"));
+    QVERIFY(newPage);
+    QTest::mouseClick(newPage, Qt::LeftButton);
+
     QVERIFY(f.boxes.shown.empty());
+    QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "B"}));
+    QVERIFY(f.main().titleEdit()->text().isEmpty());
+    QVERIFY(!f.main().openedEntry());
 }
 
 void TestPastEntries::doubleClickOpensTheEntry() {
@@ -738,7 +827,7 @@ void TestPastEntries::clickingADayFiltersTheList() {
     QVERIFY(chooseOnRow(window, 0, QStringLiteral("删除")));
     QCOMPARE(listedTitles(window), stringList({"Skating Day"}));
     QCOMPARE(f.storedTitles(defaultBook().name), stringList({"Skating Day", "吃西瓜", "看书"}));
-    QVERIFY(f.boxes.shown.empty());
+    QCOMPARE(f.boxes.shown, std::vector<Text>{gbk("真的要删除《堆雪人》这篇日记吗？")});
 }
 
 void TestPastEntries::saveAfterOpeningAsksWhetherToReplace_data() {
@@ -801,6 +890,8 @@ void TestPastEntries::replacingAnEntryThatWentMeanwhile() {
     const DiaryEntry edited = f.main().entry();
     QVERIFY(chooseOnRow(window, 1, QStringLiteral("删除")));
     QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "C"}));
+    QCOMPARE(f.boxes.shown, std::vector<Text>{gbk("真的要删除《B》这篇日记吗？")});
+    f.boxes.shown.clear();
 
     f.boxes.answers = {MessageBoxes::AnsweredYes};
     pressSave(f);
