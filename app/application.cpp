@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace wendlow {
 
 namespace {
@@ -104,7 +106,7 @@ bool Application::start() {
     });
     // The main window is set up before it shows, so that its first frame already shows the
     // book; that frame goes to the screen before the other windows are made.
-    setUpMainWindow(book_.position());
+    setUpMainWindow(startPosition());
     centreOnScreen(main_);
     loadWindow(main_, false);
     paintFirstFrame(main_, std::chrono::milliseconds(200));
@@ -170,7 +172,39 @@ void Application::openStartWindows() {
     openWindow(WindowKind::PastEntries, WindowMode::NonModal);
 }
 
+int Application::startPosition() {
+    const Text last = ProgramSettings(data_).lastBook();
+    if (last.isEmpty()) {
+        return 0;
+    }
+    BookRegistry registry(data_);
+    const std::optional<std::vector<Text>> names = registry.bookNames();
+    if (!names) {
+        return 0;
+    }
+    const auto found = std::find(names->begin(), names->end(), last);
+    if (found == names->end()) {
+        return 0;
+    }
+    const int position = static_cast<int>(found - names->begin());
+    // A book with a password is never opened without it; it is not remembered either, but a
+    // password may have been set on the book since.
+    const std::optional<Text> password = registry.readBookPassword(position);
+    return password && password->isEmpty() ? position : 0;
+}
+
+void Application::rememberCurrentBook() {
+    if (!book_.record().password.isEmpty()) {
+        return;
+    }
+    ProgramSettings settings(data_);
+    if (settings.lastBook() != book_.name()) {
+        settings.setLastBook(book_.name());
+    }
+}
+
 void Application::bookChanged() {
+    rememberCurrentBook();
     // Reading every page of a large book takes a while: it runs once the main window has been
     // painted, so the start is not held up. A save or delete before that checks the file first.
     if (!book_.fileChecked() && mainWindowPainted_ && !starting_) {

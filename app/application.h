@@ -81,6 +81,11 @@ class Application final : public QObject, public WindowHost {
     void setUpMainWindow(int position);
     void openStartWindows();
     static void applyFlatStyleToProgram();
+    // The book a start opens: the one used last, when it is still there and has no password;
+    // the first book otherwise.
+    int startPosition();
+    // Remembers the current book as the one used last, unless it has a password.
+    void rememberCurrentBook();
     // True when the registry can be used; tells the user what happened to it otherwise.
     bool checkRegistry();
     // The current book's file is checked as soon as the windows are up, once per book.

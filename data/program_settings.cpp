@@ -12,6 +12,7 @@ const Text kSection("Infor");
 
 const Text kWelcomeHidden("xuanzhong"); // Inf.ini
 const Text kVersion("banben");          // Inf.ini
+const Text kLastBook("LastBook");       // Inf.ini
 const Text kRememberName("JiLu");       // Date.ini
 const Text kOwnerName("Name");          // Date.ini
 
@@ -54,6 +55,14 @@ Text ProgramSettings::version() const {
 
 bool ProgramSettings::writeLocalVersion() {
     return writeSetting(infIni_, kSection, kVersion, localVersion());
+}
+
+Text ProgramSettings::lastBook() const {
+    return readSetting(infIni_, kSection, kLastBook);
+}
+
+bool ProgramSettings::setLastBook(const Text& name) {
+    return writeSetting(infIni_, kSection, kLastBook, name);
 }
 
 bool ProgramSettings::rememberName() const {

@@ -6,8 +6,9 @@
 namespace wendlow {
 
 // What the program remembers outside the diary books, in two small INI files under DATEINI:
-// Inf.ini (the welcome window and the local version) and Date.ini (what the new-book window
-// remembers). This is the only place that knows their files, section, keys and flag texts.
+// Inf.ini (the welcome window, the local version and the book used last) and Date.ini (what the
+// new-book window remembers). This is the only place that knows their files, section, keys and flag
+// texts.
 //
 // A missing file or key reads as not set: false, or an empty text. Every setter answers whether
 // the value reached the file; nothing is written when DATEINI is missing.
@@ -25,6 +26,11 @@ class ProgramSettings {
     // The version text the main window, the welcome window and the version check show.
     Text version() const;
     bool writeLocalVersion();
+
+    // The book the pupil used last, by name; the next start opens it. Only books without a
+    // password are remembered.
+    Text lastBook() const;
+    bool setLastBook(const Text& name);
 
     // Set once the new-book window's "记下这个名字" was ticked; the program never reads it back.
     bool rememberName() const;

@@ -410,6 +410,26 @@ def create_and_unlock(program):
     wait_for_caption(program, main_caption("小明", "寒假", 7))
 
 
+def back_to_the_last_book(program):
+    """A pupil who made a book of their own and wrote in it finds it again at the next start."""
+    main_window(program)
+    welcome = program.window(WELCOME)
+    program.press(program.button(welcome, "日记开篇"))
+    new_book = program.window(NEW_BOOK)
+    wait_for_window_gone(program, WELCOME)
+    program.set_text(program.control(new_book, "Text_日记本名称"), "我的寒假")
+    owner = program.control(new_book, "组合Text_可爱小主人")
+    program.set_text(driver.edit_field(owner), "小明")
+    press_and_expect_message(program, new_book, "填好了，创建吧！", BOOK_CREATED)
+    wait_for_window_gone(program, NEW_BOOK)
+    save_entry(program, "放寒假了", "今天是寒假的第一天。", ["放寒假了"])
+
+    restart(program)
+    wait_for_caption(program, main_caption("小明", "我的寒假", 7))
+    past_entries(program)
+    wait_for_list(program, ["放寒假了"], 1)
+
+
 def welcome_suppressed(program):
     main_window(program)
     welcome = program.window(WELCOME)
@@ -722,6 +742,7 @@ SCENARIOS = {
     "save_entry": save_entry_scenario,
     "open_and_delete": open_and_delete,
     "create_and_unlock": create_and_unlock,
+    "back_to_the_last_book": back_to_the_last_book,
     "welcome_suppressed": welcome_suppressed,
     "export_import": export_import,
     "send_mail": send_mail,

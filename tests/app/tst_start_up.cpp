@@ -1,5 +1,6 @@
 #include "accessible_names.h"
 #include "book_registry.h"
+#include "book_shelf.h"
 #include "diary_store.h"
 #include "program_fixture.h"
 #include "wendlow_version.h"
@@ -48,6 +49,8 @@ class TestStartUp : public QObject {
     void versionIsRewrittenAtEveryRun_data();
     void versionIsRewrittenAtEveryRun();
     void rerunKeepsTheEntryAndResetsTheRest();
+    void startsOnTheBookUsedLast_data();
+    void startsOnTheBookUsedLast();
     void damagedRegistryIsKeptAside();
     void damagedBookIsReportedAndNeverWritten_data();
     void damagedBookIsReportedAndNeverWritten();
@@ -171,6 +174,59 @@ void TestStartUp::rerunKeepsTheEntryAndResetsTheRest() {
     // Still the one past-entries window, and no message on the way.
     QCOMPARE(fx.pastEntries(), past);
     QVERIFY(past->isVisible());
+    QVERIFY(fx.boxes.shown.empty());
+}
+
+// A pupil who wrote in another book finds it again at the next start, not the first book with
+// none of their entries.
+void TestStartUp::startsOnTheBookUsedLast_data() {
+    QTest::addColumn<QString>("lastRun"); // what the pupil did before ending
+    QTest::addColumn<Text>("startsOn");
+    QTest::newRow("opened 我的寒假") << QStringLiteral("open") << gbk("我的寒假");
+    QTest::newRow("opened it, then renamed it") << QStringLiteral("rename") << gbk("快乐寒假");
+    // Never opened without its password: the start stays with the book used before it.
+    QTest::newRow("opened 秘密, which has a password")
+        << QStringLiteral("locked") << gbk("我的寒假");
+    QTest::newRow("opened 我的寒假, which got a password since")
+        << QStringLiteral("locked since") << defaultBook().name;
+    QTest::newRow("a remembered name no book has") << QStringLiteral("gone") << defaultBook().name;
+}
+
+void TestStartUp::startsOnTheBookUsedLast() {
+    QFETCH(QString, lastRun);
+    QFETCH(Text, startsOn);
+    QTemporaryDir dir;
+    const BookRecord holiday{gbk("我的寒假"), gbk("小明"), Text(), 30, Text()};
+    const BookRecord secret{gbk("秘密"), gbk("小明"), Text(), 30, Text("1234")};
+    {
+        ProgramFixture fx(dir.path());
+        QVERIFY(fx.start({.welcomeHidden = true, .books = {holiday, secret}}));
+        QVERIFY(fx.fillBook(holiday.name, {"一", "二"}));
+        fx.app().openBook(1);
+        QCOMPARE(fx.state().bookName(), holiday.name);
+        BookRegistry registry(fx.context());
+        if (lastRun == QLatin1String("rename")) {
+            BookRecord renamed = holiday;
+            renamed.name = gbk("快乐寒假");
+            QCOMPARE(BookShelf(fx.context()).updateBook(1, holiday.name, renamed),
+                     BookShelf::Outcome::Done);
+            fx.app().prepareMainWindow();
+            QCOMPARE(fx.state().bookName(), renamed.name);
+        } else if (lastRun == QLatin1String("locked")) {
+            fx.app().openBook(2);
+            QCOMPARE(fx.state().bookName(), secret.name);
+        } else if (lastRun == QLatin1String("locked since")) {
+            BookRecord locked = holiday;
+            locked.password = Text("1234");
+            QCOMPARE(registry.updateBook(1, locked), RegistryResult::Ok);
+        } else if (lastRun == QLatin1String("gone")) {
+            QVERIFY(fx.storeSetting("Inf.ini", "LastBook", gbk("没有这本")));
+        }
+    }
+    ProgramFixture fx(dir.path());
+    QVERIFY(fx.start());
+    QCOMPARE(fx.state().bookName(), startsOn);
+    QVERIFY(fx.main().windowTitle().contains(toUnicode(startsOn)));
     QVERIFY(fx.boxes.shown.empty());
 }
 
