@@ -90,7 +90,7 @@ bool Application::start() {
     main_ = new MainWindow(services());
     main_->installEventFilter(this);
     awaitingPaint_ = main_;
-    draft_ = new EntryDraft(*main_, book_, data_);
+    draft_ = new EntryDraft(*main_, book_, data_, seams_.boxes);
     connect(main_, &MainWindow::mainWindowClosed, this, [this] {
         // What was typed is kept as a draft; closing asks no question.
         if (draft_) {

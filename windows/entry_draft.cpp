@@ -3,14 +3,17 @@
 #include "main_window.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace wendlow {
 
-EntryDraft::EntryDraft(MainWindow& window, BookSession& book, const DataContext& data)
-    : QObject(&window), window_(window), openBook_(book), drafts_(data) {
+EntryDraft::EntryDraft(MainWindow& window, BookSession& book, const DataContext& data,
+                       MessageBoxes& boxes)
+    : QObject(&window), window_(window), openBook_(book), boxes_(boxes), drafts_(data) {
+    window.installEventFilter(this);
     timer_.setSingleShot(true);
     timer_.setInterval(kDelayMs);
     connect(&timer_, &QTimer::timeout, this, &EntryDraft::write);
@@ -85,6 +88,26 @@ void EntryDraft::write() {
         opened && opened->book == book_ ? std::optional(opened->key) : std::nullopt;
     // A write that fails (a full disk) is tried again at the next change or at the end.
     pending_ = !drafts_.keep(book_, window_.entry(), openedFrom);
+}
+
+bool EntryDraft::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &window_ || event->type() != QEvent::Close || finished_) {
+        return false;
+    }
+    keepNow();
+    if (!pending_ || nothingTyped()) {
+        return false;
+    }
+    const int answer =
+        boxes_.show(gbk("刚写的日记没办法保存成草稿（可能是磁盘满了，或者文件不能写入）。"
+                        "现在关掉的话，这篇日记就丢了！\r\n"
+                        "还要关掉吗？点“取消”留下来，先用“保存文件”把它保存好。"),
+                    MessageBoxes::OkCancel);
+    if (answer == MessageBoxes::AnsweredOk) {
+        return false;
+    }
+    event->ignore();
+    return true;
 }
 
 void EntryDraft::keepNow() {

@@ -3,6 +3,7 @@
 #include "book_session.h"
 #include "data_context.h"
 #include "entry_drafts.h"
+#include "message_boxes.h"
 
 #include <QLabel>
 #include <QObject>
@@ -26,8 +27,9 @@ class EntryDraft final : public QObject {
     static constexpr int kDelayMs = 1000;
     static constexpr int kNoteMs = 6000;
 
-    // Watches the window's editor and the open book; lives as long as the window.
-    EntryDraft(MainWindow& window, BookSession& book, const DataContext& data);
+    // Watches the window's editor and the open book; lives as long as the window. When the
+    // draft cannot be written as the window is closed, `boxes` asks whether to close anyway.
+    EntryDraft(MainWindow& window, BookSession& book, const DataContext& data, MessageBoxes& boxes);
 
     // Puts the current book's draft back into the editor when it holds nothing typed, and says
     // so in a note that goes by itself. True when a draft was put back.
@@ -41,6 +43,11 @@ class EntryDraft final : public QObject {
 
     // The note shown after a draft was put back, while it shows.
     QLabel* note() const { return note_; }
+
+  protected:
+    // Closing the window writes the draft first; when it cannot be written (a full disk, a file
+    // that cannot be replaced), the pupil is told and may stay.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void editorChanged();
@@ -57,6 +64,7 @@ class EntryDraft final : public QObject {
 
     MainWindow& window_;
     const BookSession& openBook_;
+    MessageBoxes& boxes_;
     EntryDrafts drafts_;
     QTimer timer_;
     QTimer noteTimer_;

@@ -8,6 +8,8 @@
 #include "program_fixture.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -54,6 +56,8 @@ class TestEntryDraft : public QObject {
     void eachBookGetsItsOwnBack();
     void aRenamedBookKeepsItsDraft();
     void anOpenedEntryIsStillReplacedAfterARestart();
+    void closingWhenTheDraftCannotBeWritten_data();
+    void closingWhenTheDraftCannotBeWritten();
 };
 
 // Written within a moment of typing, with no save and no orderly end; the next start puts it
@@ -234,4 +238,50 @@ void TestEntryDraft::anOpenedEntryIsStillReplacedAfterARestart() {
 }
 
 QTEST_MAIN(TestEntryDraft)
+// A draft that cannot be written (here the draft file's place is taken by a folder, as a full
+// disk refuses it) is said before the window closes, and the pupil may stay.
+void TestEntryDraft::closingWhenTheDraftCannotBeWritten_data() {
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("nothing typed: no question") << false << 0 << true;
+    QTest::newRow("typed, stays") << true << int(MessageBoxes::AnsweredCancel) << false;
+    QTest::newRow("typed, closes anyway") << true << int(MessageBoxes::AnsweredOk) << true;
+}
+
+void TestEntryDraft::closingWhenTheDraftCannotBeWritten() {
+    QFETCH(bool, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    const QString draftFile = f.path(QStringLiteral("DATEINI/Draft.dat"));
+    QFile::remove(draftFile);
+    QVERIFY(QDir().mkpath(draftFile));
+    if (typed) {
+        typeEntry(f, QStringLiteral("写不下"), QStringLiteral("磁盘满了"));
+    }
+    const DiaryEntry onScreen = f.main().entry();
+    f.boxes.answers = {answer};
+
+    QTest::keyClick(f.main().titleEdit(), Qt::Key_Escape);
+
+    QCOMPARE(f.boxes.shown.size(), size_t(typed ? 1 : 0));
+    if (typed) {
+        QVERIFY(toUnicode(f.boxes.shown.front())
+                    .startsWith(QStringLiteral("刚写的日记没办法保存成草稿")));
+    }
+    if (closed) {
+        QTRY_VERIFY(!f.main().isVisible());
+    } else {
+        QTest::qWait(50);
+        QVERIFY(f.main().isVisible());
+        QCOMPARE(f.main().entry(), onScreen);
+        // Still writable in place: saving it is what the pupil does next.
+        QVERIFY(QDir(draftFile).removeRecursively());
+        press(f, "保存文件");
+        QCOMPARE(f.storedTitles(kBook), QStringList{QStringLiteral("写不下")});
+    }
+}
+
 #include "tst_entry_draft.moc"
