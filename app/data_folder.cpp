@@ -101,12 +101,16 @@ QString lockFilePath(const QString& folderPath) {
 }
 
 void makeDiaryPrivate(const DataFolder& folder) {
+    // A data folder given as a link: the folder it names is the one to make private, not the
+    // link (whose own mode means nothing). Links inside it are still left alone.
+    const QString real = QFileInfo(folder.path).canonicalFilePath();
+    const QString path = real.isEmpty() ? folder.path : real;
     if (!folder.besideProgram) {
-        tighten(folder.path);
+        tighten(path);
     }
-    const QDir dir(folder.path);
+    const QDir dir(path);
     tightenTree(dir.filePath(QStringLiteral("DATEINI")));
-    tighten(lockFilePath(folder.path));
+    tighten(lockFilePath(path));
     const QFileInfoList books = dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& book : books) {
         if (!book.isSymLink() &&

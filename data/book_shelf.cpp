@@ -3,6 +3,7 @@
 #include "book_names.h"
 #include "diary_store.h"
 #include "entry_drafts.h"
+#include "regular_file.h"
 #include "whole_file.h"
 
 #include <QFile>
@@ -48,12 +49,17 @@ struct RenameIntent {
     }
 };
 
+// Three short lines; anything much larger is not an intent of ours.
+constexpr qsizetype kMaxIntentBytes = 64 * 1024;
+
+// Removes the file, or a link in its place (even one that points nowhere).
 bool removeFile(const QString& path) {
-    if (!QFileInfo::exists(path)) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
         return true;
     }
     const bool removed = QFile::remove(path);
-    syncDirectory(QFileInfo(path).absolutePath());
+    syncDirectory(info.absolutePath());
     return removed;
 }
 
@@ -162,13 +168,13 @@ BookShelf::Outcome BookShelf::updateBook(int position, const Text& currentName,
 }
 
 void BookShelf::finishInterruptedRename() {
-    QFile file(renameIntentPath());
-    if (!file.exists()) {
+    // A pipe, a device or a link there is no intent of ours: it is removed like a damaged one.
+    const FileContents contents = readRegularFile(renameIntentPath(), kMaxIntentBytes);
+    if (contents.status == FileRead::Missing) {
         return;
     }
     const std::optional<RenameIntent> intent =
-        file.open(QIODevice::ReadOnly) ? RenameIntent::parse(file.readAll()) : std::nullopt;
-    file.close();
+        contents.read() ? RenameIntent::parse(contents.bytes) : std::nullopt;
     if (!intent) {
         removeFile(renameIntentPath());
         return;

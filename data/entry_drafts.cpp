@@ -1,5 +1,6 @@
 #include "entry_drafts.h"
 
+#include "regular_file.h"
 #include "whole_file.h"
 
 #include <QDir>
@@ -163,23 +164,27 @@ std::optional<std::map<Text, EntryDrafts::Draft>> EntryDrafts::parse(const Text&
 }
 
 std::map<Text, EntryDrafts::Draft> EntryDrafts::readAll() const {
-    QFile file(file_);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const FileContents contents = readRegularFile(file_, kMaxFileBytes);
+    if (!contents.read()) {
         return {};
     }
-    return parse(file.readAll()).value_or(std::map<Text, Draft>{});
+    return parse(contents.bytes).value_or(std::map<Text, Draft>{});
 }
 
 bool EntryDrafts::writeAll(const std::map<Text, Draft>& drafts) {
     if (drafts.empty()) {
-        if (!QFileInfo::exists(file_)) {
+        // A link is removed as well, even one that points nowhere.
+        const QFileInfo info(file_);
+        if (!info.exists() && !info.isSymLink()) {
             return true;
         }
         const bool removed = QFile::remove(file_);
-        syncDirectory(QFileInfo(file_).absolutePath());
+        syncDirectory(info.absolutePath());
         return removed;
     }
-    return writeWholeFile(file_, format(drafts));
+    const Text bytes = format(drafts);
+    // A file the next start would refuse to read would lose every book's draft.
+    return bytes.size() <= kMaxFileBytes && writeWholeFile(file_, bytes);
 }
 
 std::optional<EntryDrafts::Draft> EntryDrafts::find(const Text& book) const {

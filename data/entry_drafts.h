@@ -14,6 +14,10 @@ namespace wendlow {
 // file is replaced whole at every change and removed when it holds none.
 class EntryDrafts {
   public:
+    // Far more than the drafts of every book together ever are; a larger file is not ours and
+    // is not read, and drafts that would make one are not written.
+    static constexpr qsizetype kMaxFileBytes = qsizetype{64} * 1024 * 1024;
+
     struct Draft {
         DiaryEntry entry;
         // The entry of the book it was opened from the list as, so that saving it still offers
@@ -28,7 +32,8 @@ class EntryDrafts {
     std::optional<Draft> find(const Text& book) const;
     std::optional<DiaryEntry> draftFor(const Text& book) const;
     // Keeps the entry as that book's draft, in place of an earlier one. False when it could not
-    // be written (the earlier file is then as it was).
+    // be written (the earlier file is then as it was). A draft file that is not a plain file (a
+    // link, a pipe) or is too large is not read: it counts as no drafts and is replaced.
     bool keep(const Text& book, const DiaryEntry& entry,
               std::optional<RecordKey> openedFrom = std::nullopt);
     // That book has no draft any more.

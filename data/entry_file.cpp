@@ -1,9 +1,7 @@
 #include "entry_file.h"
 
+#include "regular_file.h"
 #include "whole_file.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 namespace wendlow {
 
@@ -96,21 +94,13 @@ bool writeEntryFile(const QString& path, const DiaryEntry& entry) {
 }
 
 std::optional<DiaryEntry> readEntryFile(const QString& path) {
-    // Only a plain file: a pipe or a device would block, or never end.
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || info.size() > kMaxEntryFileBytes) {
+    // Only a plain file: a pipe or a device would block, or never end. The pupil chose it, so
+    // it may be reached through a link.
+    const FileContents contents = readRegularFile(path, kMaxEntryFileBytes, Links::Follow);
+    if (!contents.read()) {
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    // The file may have grown since it was looked at.
-    const QByteArray bytes = file.read(kMaxEntryFileBytes + 1);
-    if (bytes.size() > kMaxEntryFileBytes) {
-        return std::nullopt;
-    }
-    return parseEntryFile(bytes);
+    return parseEntryFile(contents.bytes);
 }
 
 } // namespace wendlow

@@ -1,12 +1,11 @@
 #include "settings.h"
 
+#include "regular_file.h"
 #include "whole_file.h"
 
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
-
-#include <QFile>
 
 #include <algorithm>
 #include <string>
@@ -16,6 +15,8 @@ namespace wendlow {
 namespace {
 
 constexpr qsizetype kMaxValueBytes = 10239;
+// A settings file holds a few short keys; one far larger is not ours and is not read.
+constexpr qsizetype kMaxFileBytes = qsizetype{1024} * 1024;
 
 // Case-insensitive order for GBK keys: only single-byte ASCII letters fold; the trail byte of a
 // two-byte character is compared as it is, even where it looks like a letter.
@@ -85,21 +86,27 @@ Text sectionName(Text section) {
     return section;
 }
 
-bool load(Ini& ini, const QString& file) {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return false;
+enum class Loaded { Yes, Absent, Failed };
+
+// A file that is missing, or is not a plain file of a settings file's size (a link, a pipe, a
+// device, something huge), is absent: it reads as no settings and a write replaces it. One
+// that is there but cannot be read or parsed is left alone.
+Loaded load(Ini& ini, const QString& file) {
+    FileContents contents = readRegularFile(file, kMaxFileBytes);
+    if (!contents.read()) {
+        return contents.absentOrForeign() ? Loaded::Absent : Loaded::Failed;
     }
-    QByteArray bytes = in.readAll();
-    swapInSectionLines(bytes, kBracket, kStandIn);
-    return ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
+    swapInSectionLines(contents.bytes, kBracket, kStandIn);
+    return ini.LoadData(contents.bytes.constData(), static_cast<size_t>(contents.bytes.size())) >= 0
+               ? Loaded::Yes
+               : Loaded::Failed;
 }
 
 } // namespace
 
 Text readSetting(const QString& file, const Text& section, const Text& key) {
     Ini ini;
-    if (!load(ini, file)) {
+    if (load(ini, file) != Loaded::Yes) {
         return {};
     }
     const char* value = ini.GetValue(sectionName(section).constData(), key.constData(), nullptr);
@@ -109,7 +116,7 @@ Text readSetting(const QString& file, const Text& section, const Text& key) {
 bool writeSetting(const QString& file, const Text& section, const Text& key, const Text& value) {
     Ini ini;
     ini.SetSpaces(false);
-    if (QFile::exists(file) && !load(ini, file)) {
+    if (load(ini, file) == Loaded::Failed) {
         return false;
     }
     if (ini.SetValue(sectionName(section).constData(), key.constData(), value.constData()) < 0) {

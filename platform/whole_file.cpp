@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,25 +61,54 @@ bool syncDirectory(const QString& dir) {
     return fd.valid() && ::fsync(fd.get()) == 0;
 }
 
+int removeStaleTemporariesOf(const QString& path, int minAgeSeconds) {
+    const QFileInfo target(path);
+    const QString dir = target.absolutePath();
+    const QString prefix = target.fileName() + QStringLiteral(".new-");
+    const QStringList names =
+        QDir(dir).entryList({prefix + QLatin1Char('*')},
+                            QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const time_t now = ::time(nullptr);
+    int removed = 0;
+    for (const QString& name : names) {
+        // Only this target's own temporaries, not another file's whose name starts alike.
+        if (name.size() != prefix.size() + 8 || !isLeftoverTemporary(name)) {
+            continue;
+        }
+        const QByteArray full = QFile::encodeName(dir + QLatin1Char('/') + name);
+        struct stat info {};
+        if (::lstat(full.constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid() || now - info.st_mtime < minAgeSeconds) {
+            continue;
+        }
+        if (::unlink(full.constData()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 bool writeWholeFile(const QString& path, const QByteArray& bytes) {
     if (path.isEmpty()) {
         return false;
     }
-    QString target = path;
-    const QFileInfo given(path);
-    if (given.isSymLink() && given.exists()) {
-        target = given.canonicalFilePath();
-    }
+    const QByteArray target = QFile::encodeName(path);
+    // The name itself is looked at, never what a link there points to: the rename below
+    // replaces the link, and nothing is ever written through it.
     mode_t mode = 0600;
     struct stat existing {};
-    if (::stat(QFile::encodeName(target).constData(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode)) {
+    if (::lstat(target.constData(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode)) {
             return false;
         }
-        mode = existing.st_mode & 07777;
+        if (S_ISREG(existing.st_mode)) {
+            mode = existing.st_mode & 07777;
+        }
     }
-    const QByteArray temp = QFile::encodeName(temporaryNameFor(target));
-    OwnedFd fd(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    removeStaleTemporariesOf(path);
+    const QByteArray temp = QFile::encodeName(temporaryNameFor(path));
+    OwnedFd fd(
+        ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd.valid()) {
         return false;
     }
@@ -87,12 +117,12 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes) {
     ok = ok && ::fchmod(fd.get(), mode) == 0;
     ok = ok && ::fsync(fd.get()) == 0;
     ok = fd.close() && ok;
-    ok = ok && std::rename(temp.constData(), QFile::encodeName(target).constData()) == 0;
+    ok = ok && std::rename(temp.constData(), target.constData()) == 0;
     if (!ok) {
         ::unlink(temp.constData());
         return false;
     }
-    syncDirectory(QFileInfo(target).absolutePath());
+    syncDirectory(QFileInfo(path).absolutePath());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "mp3_player.h"
 
+#include "file_descriptor.h"
 #include "mpg123_library.h"
 #include "sdl_library.h"
 
@@ -14,6 +15,9 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace wendlow {
 
@@ -36,6 +40,24 @@ constexpr int kSampleBytes = static_cast<int>(sizeof(std::int16_t));
 constexpr int kChunkFrames = 2048;
 // Reads that may report success without a sample before a pass counts as ended.
 constexpr int kMaxEmptyReads = 16;
+
+// Opens a plain file for reading; nothing for anything else. A pipe is opened without waiting
+// for a writer (a plain open would block the player's thread, and with it the program's end,
+// forever) and a device such as /dev/zero, which never ends, is refused.
+OwnedFd openPlainFile(const QString& file) {
+    OwnedFd fd(
+        ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return {};
+    }
+    // Reads of a plain file are ordinary blocking reads again.
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return {};
+    }
+    return fd;
+}
 
 // One file decoded pass after pass with no gap, converted to the sink's format when that
 // differs. Used by the sink's thread only, between open and close.
@@ -60,7 +82,8 @@ class Playback {
             mpg.mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO,
                               MPG123_ENC_SIGNED_16);
         }
-        if (mpg.mpg123_open(handle.get(), QFile::encodeName(file).constData()) != MPG123_OK) {
+        OwnedFd fd = openPlainFile(file);
+        if (!fd.valid() || mpg.mpg123_open_fd(handle.get(), fd.get()) != MPG123_OK) {
             return nullptr;
         }
         long rate = 0;
@@ -70,8 +93,9 @@ class Playback {
             rate <= 0 || channels < 1 || channels > 2 || encoding != MPG123_ENC_SIGNED_16) {
             return nullptr;
         }
-        return std::unique_ptr<Playback>(new Playback(
-            mpg, std::move(handle), AudioFormat{static_cast<int>(rate), channels}, count));
+        return std::unique_ptr<Playback>(new Playback(mpg, std::move(fd), std::move(handle),
+                                                      AudioFormat{static_cast<int>(rate), channels},
+                                                      count));
     }
 
     AudioFormat source() const { return source_; }
@@ -142,9 +166,9 @@ class Playback {
     }
 
   private:
-    Playback(const Mpg123Api& mpg, Mpg123Handle handle, AudioFormat source, int count)
-        : mpg_(mpg), handle_(std::move(handle)), source_(source), output_(source),
-          passesLeft_(count) {}
+    Playback(const Mpg123Api& mpg, OwnedFd fd, Mpg123Handle handle, AudioFormat source, int count)
+        : mpg_(mpg), fd_(std::move(fd)), handle_(std::move(handle)), source_(source),
+          output_(source), passesLeft_(count) {}
 
     // Decodes up to `frames` frames in the source format, going on with the next pass at the end
     // of one. 0 once every pass is done.
@@ -195,6 +219,7 @@ class Playback {
     }
 
     const Mpg123Api& mpg_;
+    OwnedFd fd_; // the decoder reads it but does not close it; it outlives the decoder
     Mpg123Handle handle_;
     AudioFormat source_;
     AudioFormat output_;

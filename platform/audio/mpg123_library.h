@@ -15,7 +15,7 @@ namespace wendlow {
     X(mpg123_format_none)                                                                          \
     X(mpg123_rates)                                                                                \
     X(mpg123_format)                                                                               \
-    X(mpg123_open)                                                                                 \
+    X(mpg123_open_fd)                                                                              \
     X(mpg123_getformat)                                                                            \
     X(mpg123_read)                                                                                 \
     X(mpg123_seek)

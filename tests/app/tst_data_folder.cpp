@@ -101,12 +101,16 @@ void TestDataFolder::notMadeUnderAFile() {
 // everything of the diary loses the group's and the others' rights, the user's stay.
 void TestDataFolder::diaryIsMadePrivate_data() {
     QTest::addColumn<bool>("besideProgram");
-    QTest::newRow("a folder of its own") << false;
-    QTest::newRow("the program's folder") << true;
+    QTest::addColumn<bool>("givenAsLink");
+    QTest::newRow("a folder of its own") << false << false;
+    QTest::newRow("the program's folder") << true << false;
+    // --data-dir naming a link: the folder it names is the diary's, and is made private.
+    QTest::newRow("a folder of its own, given as a link") << false << true;
 }
 
 void TestDataFolder::diaryIsMadePrivate() {
     QFETCH(bool, besideProgram);
+    QFETCH(bool, givenAsLink);
     TempDir root;
     const QString dir = root.path(u"data"_s);
     const auto at = [&dir](const char* relative) {
@@ -134,7 +138,8 @@ void TestDataFolder::diaryIsMadePrivate() {
     QVERIFY(QFile::link(root.path(u"outside"_s), at("DATEINI/link")));
     QVERIFY(QFile::link(root.path(u"outside"_s), at("开心假期/link")));
 
-    makeDiaryPrivate({dir, besideProgram});
+    QVERIFY(QFile::link(dir, root.path(u"link"_s)));
+    makeDiaryPrivate({givenAsLink ? root.path(u"link"_s) : dir, besideProgram});
 
     const QList<std::pair<const char*, int>> expected = {
         {"DATEINI", 0700},

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace wendlow;
 using namespace wendlow::test;
 
@@ -24,6 +27,9 @@ class TestEntryDrafts : public QObject {
     void openedFromComesBack();
     void draftsOfOtherVersions_data();
     void draftsOfOtherVersions();
+    void foreignDraftsFileIsReplaced_data();
+    void foreignDraftsFileIsReplaced();
+    void draftsTooLargeToReadAreNotWritten();
 };
 
 void TestEntryDrafts::roundTrip_data() {
@@ -150,6 +156,59 @@ void TestEntryDrafts::draftsOfOtherVersions() {
     QVERIFY(drafts.keep(gbk("别的"), entry));
     QCOMPARE(EntryDrafts(dir.context()).draftFor(gbk("开心假期")), std::optional(entry));
     QVERIFY(readFile(drafts.filePath()).startsWith("Wendlow drafts 2\n"));
+}
+
+void TestEntryDrafts::foreignDraftsFileIsReplaced_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to a drafts file outside") << QStringLiteral("link");
+    QTest::newRow("a link to /dev/zero") << QStringLiteral("zero");
+    QTest::newRow("a huge file") << QStringLiteral("huge");
+}
+
+// Something in the drafts file's place that the program never wrote is no drafts: it is not
+// read (a device never ends, a huge file would fill the memory), and the next draft replaces it
+// without writing through a link into a file outside the folder.
+void TestEntryDrafts::foreignDraftsFileIsReplaced() {
+    QFETCH(QString, kind);
+    ProgramDir dir;
+    QVERIFY(QDir().mkpath(dir.path(QStringLiteral("DATEINI"))));
+    const QString file = EntryDrafts(dir.context()).filePath();
+    const QString outside = dir.path(QStringLiteral("outside.dat"));
+    const DiaryEntry old{gbk("旧的"), {}, {}, {}, gbk("别人的文件")};
+    const Text outsideBytes = EntryDrafts::format({{gbk("开心假期"), {old, std::nullopt}}});
+    if (kind == QLatin1String("link")) {
+        QVERIFY(writeFile(outside, outsideBytes));
+        QVERIFY(QFile::link(outside, file));
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    } else {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::ftruncate(fd, off_t{1} << 40), 0);
+        ::close(fd);
+    }
+
+    QVERIFY(!EntryDrafts(dir.context()).find(gbk("开心假期")));
+    const DiaryEntry entry{gbk("我的一天"), {}, {}, {}, gbk("写了一半")};
+    QVERIFY(EntryDrafts(dir.context()).keep(gbk("开心假期"), entry));
+    QVERIFY(!QFileInfo(file).isSymLink());
+    QCOMPARE(QFileInfo(file).size(), EntryDrafts::format({{gbk("开心假期"), {entry, {}}}}).size());
+    QCOMPARE(EntryDrafts(dir.context()).draftFor(gbk("开心假期")), std::optional(entry));
+    if (kind == QLatin1String("link")) {
+        QCOMPARE(readFile(outside), outsideBytes);
+    }
+}
+
+// Drafts the next start would refuse to read are not written: the file as it was keeps the
+// other books' drafts.
+void TestEntryDrafts::draftsTooLargeToReadAreNotWritten() {
+    ProgramDir dir;
+    QVERIFY(QDir().mkpath(dir.path(QStringLiteral("DATEINI"))));
+    const DiaryEntry small{gbk("小"), {}, {}, {}, gbk("短短的")};
+    QVERIFY(EntryDrafts(dir.context()).keep(gbk("暑假日记"), small));
+    const DiaryEntry huge{gbk("大"), {}, {}, {}, Text(EntryDrafts::kMaxFileBytes, 'x')};
+    QVERIFY(!EntryDrafts(dir.context()).keep(gbk("开心假期"), huge));
+    QCOMPARE(EntryDrafts(dir.context()).draftFor(gbk("暑假日记")), std::optional(small));
 }
 
 QTEST_GUILESS_MAIN(TestEntryDrafts)

@@ -14,6 +14,7 @@ clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined "${warnings[
     -I"$src/data" -I"$src/platform" $(pkg-config --cflags Qt6Core) \
     "$src/tests/fuzz/fuzz_entry_file.cpp" "$src/data/entry_file.cpp" \
     "$src/platform/whole_file.cpp" "$src/platform/file_descriptor.cpp" \
+    "$src/platform/regular_file.cpp" \
     -o "$work/fuzz_entry_file" $(pkg-config --libs Qt6Core)
 cd "$work"
 ASAN_OPTIONS=detect_leaks=1 ./fuzz_entry_file -max_total_time="$seconds" -max_len=4096 \

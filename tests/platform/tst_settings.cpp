@@ -72,6 +72,8 @@ class TestSettings : public QObject {
     void longValueIsCut_data();
     void longValueIsCut();
     void writeWithoutDirectoryWritesNothing();
+    void foreignFileIsNoSettings_data();
+    void foreignFileIsNoSettings();
     void writeLeavesNoTemporaryFile();
     void failedWriteKeepsOldFile();
     void gbkFixtureReadsByteExact();
@@ -289,6 +291,39 @@ void TestSettings::writeWithoutDirectoryWritesNothing() {
     QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
     QCOMPARE(readSetting(file, "Infor", "xuanzhong"), Text());
+}
+
+void TestSettings::foreignFileIsNoSettings_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to a settings file outside") << QStringLiteral("link");
+    QTest::newRow("a link to /dev/zero") << QStringLiteral("zero");
+    QTest::newRow("a huge file") << QStringLiteral("huge");
+}
+
+// What the program never writes in a settings file's place reads as no settings (a device never
+// ends, a huge file would fill the memory), and a write replaces it: a link is replaced, never
+// written through.
+void TestSettings::foreignFileIsNoSettings() {
+    QFETCH(QString, kind);
+    const QString outside = path(QStringLiteral("outside.ini"));
+    const QByteArray outsideBytes = "[Infor]\nName=" + kXiaoMing + "\n";
+    if (kind == QLatin1String("link")) {
+        QVERIFY(writeFile(outside, outsideBytes));
+        QVERIFY(QFile::link(outside, path()));
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path()));
+    } else {
+        QFile huge(path());
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(qint64{1} << 40));
+    }
+    QCOMPARE(readSetting(path(), "Infor", "Name"), Text());
+    QVERIFY(writeSetting(path(), "Infor", "xuanzhong", kTrue));
+    QVERIFY(!QFileInfo(path()).isSymLink());
+    QCOMPARE(lines(path()), (QList<QByteArray>{"[Infor]", "xuanzhong=" + kTrue}));
+    if (kind == QLatin1String("link")) {
+        QCOMPARE(readFile(outside), outsideBytes);
+    }
 }
 
 void TestSettings::writeLeavesNoTemporaryFile() {

@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace wendlow;
 using namespace wendlow::test;
 
@@ -16,7 +18,9 @@ class TestWholeFile : public QObject {
 
   private slots:
     void writesNewAndReplacedFiles();
-    void followsASymbolicLink();
+    void neverWritesThroughALink_data();
+    void neverWritesThroughALink();
+    void removesStaleTemporariesOfTheTarget();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
     void settingsOnAFullDiskKeepTheOldFile();
@@ -40,15 +44,74 @@ void TestWholeFile::writesNewAndReplacedFiles() {
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("文件.txt")});
 }
 
-void TestWholeFile::followsASymbolicLink() {
+void TestWholeFile::neverWritesThroughALink_data() {
+    QTest::addColumn<QString>("pointsAt");
+    QTest::newRow("a file outside") << QStringLiteral("file");
+    QTest::newRow("a file not there yet") << QStringLiteral("nothing");
+    QTest::newRow("a pipe") << QStringLiteral("fifo");
+}
+
+// A link where the file goes (a settings file, the drafts, an export's target) would carry the
+// diary's text to wherever it points, perhaps into a file others may read. The link itself is
+// replaced; what it points at is left as it was.
+void TestWholeFile::neverWritesThroughALink() {
+    QFETCH(QString, pointsAt);
     TempDir dir;
-    const QString target = dir.path(QStringLiteral("target"));
-    const QString link = dir.path(QStringLiteral("link"));
-    QVERIFY(writeFile(target, "old"));
-    QVERIFY(QFile::link(target, link));
-    QVERIFY(writeWholeFile(link, "new"));
-    QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(readFile(target), QByteArray("new"));
+    QVERIFY(QDir().mkdir(dir.path(QStringLiteral("data"))));
+    const QString outside = dir.path(QStringLiteral("outside"));
+    const QString link = dir.path(QStringLiteral("data/Draft.dat"));
+    if (pointsAt == QLatin1String("file")) {
+        QVERIFY(writeFile(outside, "old"));
+        QVERIFY(QFile::setPermissions(outside, QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ReadGroup | QFile::ReadOther));
+    } else if (pointsAt == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(outside).constData(), 0600), 0);
+    }
+    QVERIFY(QFile::link(outside, link));
+
+    QVERIFY(writeWholeFile(link, "secret"));
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QCOMPARE(readFile(link), QByteArray("secret"));
+    QCOMPARE(modeOf(link), 0600);
+    QCOMPARE(filesIn(dir.path(QStringLiteral("data"))), QStringList{QStringLiteral("Draft.dat")});
+    if (pointsAt == QLatin1String("file")) {
+        QCOMPARE(readFile(outside), QByteArray("old"));
+        QCOMPARE(modeOf(outside), 0644);
+    } else if (pointsAt == QLatin1String("nothing")) {
+        QVERIFY(!QFileInfo::exists(outside));
+    } else {
+        QVERIFY(!QFileInfo(outside).isFile() && QFileInfo::exists(outside));
+    }
+}
+
+// A writer killed while it wrote (an export of a whole book, say) left its temporary file; the
+// next write of the same file removes it once it is clearly nobody's write in progress. Other
+// files' temporaries and a fresh one are left alone.
+void TestWholeFile::removesStaleTemporariesOfTheTarget() {
+    TempDir dir;
+    const QString target = dir.path(QStringLiteral("假期.md"));
+    const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const QStringList stale{QStringLiteral("假期.md.new-0a1b2c3d"),
+                            QStringLiteral("假期.md.new-99999999")};
+    const QStringList kept{QStringLiteral("假期.md.new-12345678"),     // written just now
+                           QStringLiteral("其他.md.new-0a1b2c3d"),     // another file's
+                           QStringLiteral("假期.md.new-0a1b2c3d.txt"), // not a temporary
+                           QStringLiteral("假期.md")};
+    for (const QString& name : stale + kept) {
+        QVERIFY(writeFile(dir.path(name), "half"));
+        if (name != kept.first()) {
+            QFile file(dir.path(name));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
+        }
+    }
+    QVERIFY(writeWholeFile(target, "whole"));
+    QStringList expected = kept;
+    expected.sort();
+    QStringList files = filesIn(dir.path());
+    files.sort();
+    QCOMPARE(files, expected);
+    QCOMPARE(readFile(target), QByteArray("whole"));
 }
 
 void TestWholeFile::failedWriteKeepsTheOldFile_data() {

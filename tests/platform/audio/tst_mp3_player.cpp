@@ -17,6 +17,10 @@
 #include <memory>
 #include <numbers>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace wendlow;
 using wendlow::test::CountingSink;
 using wendlow::test::sineWav;
@@ -64,6 +68,28 @@ struct Rig {
 
     CountingSink* sink = nullptr;
     std::unique_ptr<Mp3Player> player;
+};
+
+// When the path is a pipe: a writer appears on it at the end, so that anything still waiting to
+// open it for reading goes on (and then reads its end).
+class PipeWriter {
+  public:
+    explicit PipeWriter(const QString& path) : path_(QFile::encodeName(path)) {}
+    ~PipeWriter() {
+        struct stat info {};
+        if (::stat(path_.constData(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+            // Read and write: never waits for a reader on Linux.
+            const int fd = ::open(path_.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    PipeWriter(const PipeWriter&) = delete;
+    PipeWriter& operator=(const PipeWriter&) = delete;
+
+  private:
+    QByteArray path_;
 };
 
 // Sets an environment variable for one test and puts back what was there.
@@ -148,6 +174,8 @@ void TestMp3Player::initTestCase() {
     QVERIFY(wendlow::test::writeFile(path(QStringLiteral("notes.txt")),
                                      QByteArray("not music\n").repeated(500)));
     QVERIFY(wendlow::test::writeFile(path(QStringLiteral("empty.mp3")), QByteArray()));
+    QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.mp3"))).constData(), 0600), 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("zero.mp3"))));
 }
 
 void TestMp3Player::playsCountPassesWithoutGap_data() {
@@ -256,6 +284,8 @@ void TestMp3Player::playsNothing_data() {
     QTest::newRow("empty file") << 1 << path(QStringLiteral("empty.mp3"));
     QTest::newRow("directory") << 1 << dir_.path();
     QTest::newRow("MP3 without samples, looped") << -1 << path(QStringLiteral("nosamples.mp3"));
+    QTest::newRow("a pipe no one writes to") << 1 << path(QStringLiteral("pipe.mp3"));
+    QTest::newRow("a link to /dev/zero") << -1 << path(QStringLiteral("zero.mp3"));
 }
 
 // Stops the music in progress and starts nothing, without a word.
@@ -263,6 +293,9 @@ void TestMp3Player::playsNothing() {
     QFETCH(int, count);
     QFETCH(QString, file);
     Rig rig;
+    // Made after the rig, so gone before it: a player stuck on the pipe would otherwise keep
+    // the test from ever ending.
+    const PipeWriter unblock(file);
     rig.player->play(-1, path(QStringLiteral("a440.mp3")));
     QVERIFY(QTest::qWaitFor([&] { return rig.player->framesDelivered() > 0; }, kPatience));
 
