@@ -75,7 +75,12 @@ int runProgram(QApplication& qtApp, const QString& requestedDataDir, Application
     Application app(folder.path, ownSeams, std::move(fatal));
     QObject::connect(&instance, &SingleInstance::showRequested, &app,
                      &Application::bringMainWindowToFront);
-    QObject::connect(&app, &Application::finished, &qtApp, [] { QCoreApplication::exit(0); });
+    // Queued: a request to end can be handled while the start still runs (a nested event loop
+    // of it), before the event loop below exists; an exit asked for then would be lost, and the
+    // program would run on with no window.
+    QObject::connect(
+        &app, &Application::finished, &qtApp, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
     // Every end the program can see keeps the entry being written: a termination signal, the
     // session ending, and the event loop ending for any other reason.
     QObject::connect(&termination, &TerminationSignals::requested, &app,

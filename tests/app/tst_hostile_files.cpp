@@ -68,19 +68,32 @@ class Run {
     QProcess process_;
 };
 
-// The inode at the settings file's name; every start writes the file anew (beside it, then
-// renamed over it) as its last step, so a new one means that a start has finished.
-quint64 settingsInode(const QString& folder) {
+// What stands at the settings file's name: its inode, kind and time of change. Every start
+// writes the file anew (beside it, then renamed over it), so a change means that a start has
+// finished. The inode alone is not enough: a start that writes the file twice can be given the
+// inode of the pipe the first write replaced.
+struct SettingsStamp {
+    quint64 inode = 0;
+    quint32 mode = 0;
+    qint64 changedNs = 0;
+    friend bool operator==(const SettingsStamp&, const SettingsStamp&) = default;
+};
+
+SettingsStamp settingsStamp(const QString& folder) {
     struct stat info {};
     const QByteArray path = QFile::encodeName(folder + u"/DATEINI/Inf.ini"_s);
-    return lstat(path.constData(), &info) == 0 ? static_cast<quint64>(info.st_ino) : 0;
+    if (lstat(path.constData(), &info) != 0) {
+        return {};
+    }
+    return {static_cast<quint64>(info.st_ino), static_cast<quint32>(info.st_mode),
+            static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
-bool startedOn(const Run& run, const QString& folder, quint64 settingsBefore) {
-    const quint64 settings = settingsInode(folder);
+bool startedOn(const Run& run, const QString& folder, const SettingsStamp& settingsBefore) {
+    const SettingsStamp settings = settingsStamp(folder);
     return run.running() &&
            readFile(folder + u"/wendlow.lock"_s).trimmed() == QByteArray::number(run.pid()) &&
-           settings != 0 && settings != settingsBefore;
+           settings.inode != 0 && settings != settingsBefore;
 }
 
 // A draft in the first draft format, which a start reads and any later write changes: a
@@ -161,7 +174,7 @@ class TestHostileFiles : public QObject {
 
 void TestHostileFiles::initTestCase() {
     const QString folder = made_.path(u"diary"_s);
-    const quint64 before = settingsInode(folder);
+    const SettingsStamp before = settingsStamp(folder);
     Run first(made_, folder);
     QVERIFY(first.started());
     QTRY_VERIFY_WITH_TIMEOUT(startedOn(first, folder, before), kPatience);
@@ -214,15 +227,12 @@ void TestHostileFiles::programStartsAndKeepsTheDiary() {
     const QMap<QString, QByteArray> outsideBefore = contentsBelow(home.path(u"outside"_s));
 
     {
-        const quint64 before = settingsInode(folder);
+        const SettingsStamp before = settingsStamp(folder);
         Run run(home, folder);
         QVERIFY(run.started());
         QTRY_VERIFY_WITH_TIMEOUT(startedOn(run, folder, before), kPatience);
-        // Whether a request to end that comes while the start windows open is always heard is
-        // not this test's matter: a run that stays is ended by the Run, and is checked the same.
-        if (!run.endWhenAsked()) {
-            qInfo("%s", qPrintable(run.report()));
-        }
+        // Asked to end right after its start, as a logout can: it ends, by itself.
+        QVERIFY2(run.endWhenAsked(), qPrintable(run.report()));
     }
 
     QCOMPARE(contentsBelow(home.path(u"outside"_s)), outsideBefore);
