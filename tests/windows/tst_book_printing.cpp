@@ -97,10 +97,12 @@ void TestBookPrinting::menuOffersTheWholeBook() {
     ProgramFixture f;
     QVERIFY(f.start({.entries = {"A", "B"}}));
     PastEntriesWindow* window = f.pastEntries();
-    if (lineSelected) {
-        window->list()->setCurrentIndex(window->list()->model()->index(1, 0));
-    }
-    QTest::mousePress(window->list()->viewport(), Qt::RightButton, {}, QPoint(20, 10));
+    // On a line, the right click chooses it; below the last line there is none.
+    QWidget* viewport = window->list()->viewport();
+    const QPoint at =
+        lineSelected ? window->list()->visualRect(window->list()->model()->index(1, 0)).center()
+                     : QPoint(20, viewport->height() - 5);
+    QTest::mousePress(viewport, Qt::RightButton, {}, at);
     QMenu* menu = window->menu();
     QVERIFY(menu->isVisible());
     QStringList items;
