@@ -8,6 +8,11 @@ std::optional<Text> greetingWord(int hour) {
     if (hour < 6) {
         word = gbk("凌晨好啊，");
     }
+    // Six o'clock had no word, and the past-entries window showed the bare text "标签" for
+    // that hour.
+    if (hour == 6) {
+        word = gbk("早上好啊，");
+    }
     if (hour >= 7 && hour <= 11) {
         word = gbk("上午好啊，");
     }

@@ -6,7 +6,7 @@
 
 namespace wendlow {
 
-// The greeting word for an hour of the day; none at 6 o'clock, when the label keeps its text.
+// The greeting word for an hour of the day; none for an hour outside 0 to 23.
 std::optional<Text> greetingWord(int hour);
 
 // The main window's top line: the word, the owner's name and the greeting tail.

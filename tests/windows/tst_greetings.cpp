@@ -50,7 +50,7 @@ class TestGreetings : public QObject {
     void pastEntriesTextBytes();
     void windowsGreetAtStart_data();
     void windowsGreetAtStart();
-    void sixOClockKeepsTheDesignTextsUntilSeven();
+    void sixOClockSaysGoodMorning();
     void pastEntriesCountStaysVisible_data();
     void pastEntriesCountStaysVisible();
 };
@@ -60,7 +60,7 @@ void TestGreetings::greetingWordByHour_data() {
     QTest::addColumn<QString>("word"); // empty: no greeting at all
     // Written out hour by hour, so that the overlapping rules are checked at every edge.
     const char* const words[24] = {
-        "凌晨", "凌晨", "凌晨", "凌晨", "凌晨", "凌晨", "",     "上午",
+        "凌晨", "凌晨", "凌晨", "凌晨", "凌晨", "凌晨", "早上", "上午",
         "上午", "上午", "上午", "上午", "中午", "下午", "下午", "下午",
         "下午", "下午", "下午", "傍晚", "晚上", "晚上", "晚上", "晚上",
     };
@@ -144,14 +144,16 @@ void TestGreetings::windowsGreetAtStart() {
              word + QStringLiteral("小小主人！你在<《开心假期》日记本中写了0篇日记啦！"));
 }
 
-void TestGreetings::sixOClockKeepsTheDesignTextsUntilSeven() {
+void TestGreetings::sixOClockSaysGoodMorning() {
     ProgramFixture fx;
     QVERIFY(fx.start({.now = QDateTime(QDate(2010, 7, 20), QTime(6, 30))}));
-    const QString designText = QStringLiteral("早上好啊，小小主人") + QString::fromUtf8(kTail);
-    QCOMPARE(mainLabel(fx)->text(), designText);
-    QCOMPARE(pastLabel(fx)->text(), QStringLiteral("标签"));
+    const QString mainAtSix = QStringLiteral("早上好啊，小小主人") + QString::fromUtf8(kTail);
+    const QString pastAtSix =
+        QStringLiteral("早上好啊，小小主人！你在<《开心假期》日记本中写了0篇日记啦！");
+    QCOMPARE(mainLabel(fx)->text(), mainAtSix);
+    QCOMPARE(pastLabel(fx)->text(), pastAtSix);
 
-    // A tick of each timer at 6 o'clock writes nothing.
+    // A tick of each timer at 6 o'clock keeps the morning's words.
     auto* mainTimer = fx.main().findChild<QTimer*>(QStringLiteral("时钟1"));
     auto* pastTimer = fx.pastEntries()->findChild<QTimer*>(QStringLiteral("时钟1"));
     QVERIFY(mainTimer && pastTimer);
@@ -159,8 +161,8 @@ void TestGreetings::sixOClockKeepsTheDesignTextsUntilSeven() {
     QSignalSpy mainTicks(mainTimer, &QTimer::timeout);
     QSignalSpy pastTicks(pastTimer, &QTimer::timeout);
     QTRY_VERIFY_WITH_TIMEOUT(!mainTicks.isEmpty() && !pastTicks.isEmpty(), 10000);
-    QCOMPARE(mainLabel(fx)->text(), designText);
-    QCOMPARE(pastLabel(fx)->text(), QStringLiteral("标签"));
+    QCOMPARE(mainLabel(fx)->text(), mainAtSix);
+    QCOMPARE(pastLabel(fx)->text(), pastAtSix);
 
     fx.clock.set(QDateTime(QDate(2010, 7, 20), QTime(7, 0)));
     QTRY_COMPARE_WITH_TIMEOUT(mainLabel(fx)->text(),

@@ -203,7 +203,7 @@ class TestPastEntries : public QObject {
     void staleLinesNeverReachAnotherEntry_data();
     void staleLinesNeverReachAnotherEntry();
     void pastEntriesButton();
-    void noGreetingAtSix();
+    void greetingAtSix();
 
     void searchBoxBelowTheList();
     void searchFiltersTheList_data();
@@ -487,20 +487,16 @@ void TestPastEntries::pastEntriesButton() {
     QTRY_VERIFY(!f.pastEntries());
 }
 
-void TestPastEntries::noGreetingAtSix() {
+// Six o'clock has its greeting too, not the label's bare text "标签".
+void TestPastEntries::greetingAtSix() {
     ProgramFixture f;
     QVERIFY(f.start({.entries = {"A"}, .now = QDateTime(QDate(2010, 2, 14), QTime(6, 30))}));
     PastEntriesWindow* window = f.pastEntries();
     QVERIFY(window);
-    QCOMPARE(greeting(window), QStringLiteral("标签"));
-    QCOMPARE(f.state().entryCountText(), Text("1"));
+    QCOMPARE(greeting(window),
+             QStringLiteral("早上好啊，小小主人！你在<《开心假期》日记本中写了1篇日记啦！"));
 
-    // The timer writes the greeting once the hour has one.
-    f.clock.set(QDateTime(QDate(2010, 2, 14), QTime(7, 0)));
-    QTRY_COMPARE(greeting(window),
-                 QStringLiteral("上午好啊，小小主人！你在<《开心假期》日记本中写了1篇日记啦！"));
-
-    // A window created anew at 6:59 starts from its own text again.
+    // A window created anew at 6:59 greets the same way.
     f.clock.set(QDateTime(QDate(2010, 2, 14), QTime(6, 59)));
     window->close();
     QTRY_VERIFY(!f.pastEntries());
@@ -515,7 +511,7 @@ void TestPastEntries::noGreetingAtSix() {
             f.pastEntries()->close();
         });
     QTest::mouseClick(button5(f), Qt::LeftButton);
-    QCOMPARE(seen, QStringLiteral("标签"));
+    QCOMPARE(seen, QStringLiteral("早上好啊，小小主人！你在<《开心假期》日记本中写了1篇日记啦！"));
 }
 
 // Another session of the data layer changes the book while the menu is open on a line.
