@@ -145,13 +145,8 @@ void Application::setUpMainWindow(int position) {
     main_->setDateToNow();
     main_->selectFirstMoodAndWeather();
     book_.open(position);
-    ProgramSettings settings(data_);
-    settings.writeLocalVersion();
-    const Text version = settings.version();
-    const Text caption = "WendlowV" + version + "  " + state_.ownerName() + gbk(" 的 ") +
-                         state_.bookName() + "  " + Text::number(state_.holidayDays()) +
-                         gbk("天假期");
-    main_->setWindowTitle(toUnicode(caption));
+    ProgramSettings(data_).writeLocalVersion();
+    showBookInCaption();
     main_->mainWindowGreeting();
     // The book's draft, when the editor holds nothing typed, whether or not the book changed.
     if (draft_) {
@@ -203,8 +198,20 @@ void Application::rememberCurrentBook() {
     }
 }
 
+void Application::showBookInCaption() {
+    if (!main_) {
+        return;
+    }
+    const Text caption = "WendlowV" + ProgramSettings(data_).version() + "  " + state_.ownerName() +
+                         gbk(" 的 ") + state_.bookName() + "  " +
+                         Text::number(state_.holidayDays()) + gbk("天假期");
+    main_->setWindowTitle(toUnicode(caption));
+}
+
 void Application::bookChanged() {
     rememberCurrentBook();
+    // A book made current or edited in a window (a new book, a new name) shows at once.
+    showBookInCaption();
     // Reading every page of a large book takes a while: it runs once the main window has been
     // painted, so the start is not held up. A save or delete before that checks the file first.
     if (!book_.fileChecked() && mainWindowPainted_ && !starting_) {

@@ -84,6 +84,8 @@ class Application final : public QObject, public WindowHost {
     // The book a start opens: the one used last, when it is still there and has no password;
     // the first book otherwise.
     int startPosition();
+    // "WendlowV<version>  <owner> 的 <book>  <days>天假期".
+    void showBookInCaption();
     // Remembers the current book as the one used last, unless it has a password.
     void rememberCurrentBook();
     // True when the registry can be used; tells the user what happened to it otherwise.

@@ -1,5 +1,6 @@
 #include "book_names.h"
 #include "program_fixture.h"
+#include "wendlow_version.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -277,8 +278,11 @@ void TestNewBook::creates() {
     // A book of 0 days shows as one of 1, as the main window's caption says it.
     QCOMPARE(f.state().holidayDays(), stored.days == 0 ? 1 : stored.days);
     QCOMPARE(f.state().bookPassword(), stored.password);
-    // The caption waits for the next set-up of the main window.
-    QCOMPARE(f.main().windowTitle(), captionBefore);
+    // The main window names the new book at once.
+    QVERIFY(f.main().windowTitle() != captionBefore);
+    QCOMPARE(f.main().windowTitle(),
+             QStringLiteral("WendlowV" WENDLOW_VERSION "  小明 的 寒假  %1天假期")
+                 .arg(stored.days == 0 ? 1 : stored.days));
     // Closing after a creation remembers nothing.
     QVERIFY(f.storedSetting("Date.ini", "Name").isEmpty());
     QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("DATEINI/Date.ini"))));
