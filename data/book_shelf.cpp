@@ -50,7 +50,7 @@ struct RenameIntent {
 };
 
 // Three short lines; anything much larger is not an intent of ours.
-constexpr qsizetype kMaxIntentBytes = 64 * 1024;
+constexpr qsizetype kMaxIntentBytes = qsizetype{64} * 1024;
 
 // Removes the file, or a link in its place (even one that points nowhere).
 bool removeFile(const QString& path) {

@@ -30,7 +30,7 @@ FileRead refusalOf(int error) {
 
 // Reads to the end, but never more than `limit` bytes.
 bool readUpTo(int fd, qsizetype limit, QByteArray& out) {
-    constexpr qsizetype kChunk = 64 * 1024;
+    constexpr qsizetype kChunk = qsizetype{64} * 1024;
     for (;;) {
         const qsizetype room = std::min(kChunk, limit - out.size());
         if (room <= 0) {
