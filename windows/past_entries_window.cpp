@@ -91,6 +91,8 @@ void PastEntriesWindow::entriesChanged() {
 }
 
 void PastEntriesWindow::created() {
+    // Beside the main window when it opens; where the pupil moves it afterwards, it stays.
+    placeBesideMainWindow();
     refreshPastEntries();
 }
 
@@ -99,7 +101,6 @@ void PastEntriesWindow::refreshPastEntries() {
     listedBook_ = services_.book.name();
     listing_ = services_.book.listEntries(PastEntriesModel::kFirstTitles).value_or(EntryListing{});
     pastEntriesGreeting();
-    placeBesideMainWindow();
     std::vector<QDate> days;
     days.reserve(listing_.days.size());
     for (const EntryListing::Day& day : listing_.days) {
@@ -187,10 +188,19 @@ void PastEntriesWindow::pastEntriesGreeting() {
 }
 
 void PastEntriesWindow::placeBesideMainWindow() {
-    const std::optional<QRect> outer = services_.host.mainWindowFrame();
-    if (outer) {
-        move(outer->left() + outer->width() + 11, outer->top());
+    const std::optional<QRect> main = services_.host.mainWindowFrame();
+    if (!main) {
+        return;
     }
+    // To the right of the main window, or to its left where the right has no room; the loading
+    // keeps it on the screen either way.
+    const QRect area = availableArea(this);
+    const int width = outerGeometry(this).width();
+    int left = main->left() + main->width() + 11;
+    if (left + width > area.left() + area.width() && main->left() - 11 - width >= area.left()) {
+        left = main->left() - 11 - width;
+    }
+    move(left, main->top());
 }
 
 bool PastEntriesWindow::eventFilter(QObject* watched, QEvent* event) {

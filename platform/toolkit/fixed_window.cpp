@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace wendlow {
 
 namespace {
@@ -64,6 +66,37 @@ void centreOnScreen(QWidget* window) {
     window->move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
+QRect outerGeometry(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    if (frame != window->geometry()) {
+        return frame;
+    }
+    // Not framed yet: the frame will stand where the window was moved to, with the border's 3
+    // pixels each side and the caption above.
+    return {window->pos(), frame.size() + kFrame};
+}
+
+QRect availableArea(const QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void keepOnScreen(QWidget* window) {
+    const QRect area = availableArea(window);
+    if (area.isEmpty()) {
+        return;
+    }
+    const QRect outer = outerGeometry(window);
+    const auto into = [](int at, int length, int areaStart, int areaLength) {
+        return std::max(areaStart, std::min(at, areaStart + areaLength - length));
+    };
+    const QPoint inside(into(outer.left(), outer.width(), area.left(), area.width()),
+                        into(outer.top(), outer.height(), area.top(), area.height()));
+    if (inside != outer.topLeft()) {
+        window->move(window->pos() + (inside - outer.topLeft()));
+    }
+}
+
 void loadWindow(FixedWindow* window, bool modal) {
     if (!window) {
         return;
@@ -78,6 +111,8 @@ void loadWindow(FixedWindow* window, bool modal) {
     }
     centreOnScreen(window);
     window->created();
+    // Wherever its created event put it, all of it stays on the screen.
+    keepOnScreen(window);
     if (!modal) {
         // Opened from a modal window, it would be blocked by it: no input and no closing until
         // that window closes. As that window's own it stays usable, and it outlives it.

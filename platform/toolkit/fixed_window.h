@@ -49,4 +49,15 @@ void destroyWindow(QWidget* window);
 // Moves a window so that it is centred on its screen.
 void centreOnScreen(QWidget* window);
 
+// Where a window stands on the screen with its frame; before it is shown, the frame a fixed
+// window's caption and border will take is counted in.
+QRect outerGeometry(const QWidget* window);
+
+// The part of the window's screen that windows may take (without panels and docks).
+QRect availableArea(const QWidget* window);
+
+// Moves a window as little as needed for all of it to stand inside its screen's available
+// area; one larger than the area keeps its top left corner inside.
+void keepOnScreen(QWidget* window);
+
 } // namespace wendlow

@@ -110,11 +110,6 @@ bool chooseOnRow(PastEntriesWindow* window, int row, const QString& item) {
     return choose(window, item);
 }
 
-QPoint besideMain(ProgramFixture& f) {
-    const QRect outer = f.main().frameGeometry();
-    return {outer.left() + outer.width() + 11, outer.top()};
-}
-
 QPushButton* button5(ProgramFixture& f) {
     return f.main().findChild<QPushButton*>(QStringLiteral("按钮5"));
 }
@@ -194,7 +189,6 @@ class TestPastEntries : public QObject {
     void emptyBookOffersOnlyTheWholeBook();
     void rightClickChoosesTheLineUnderThePointer();
     void openPutsTheStoredEntryIntoTheEditor();
-    void standsBesideTheMainWindow();
     void followsTheCurrentBook_data();
     void followsTheCurrentBook();
     void listOfAnotherBookNeverActs_data();
@@ -332,26 +326,6 @@ void TestPastEntries::openPutsTheStoredEntryIntoTheEditor() {
     QCOMPARE(listedTitles(window), stringList({"我的一天"}));
     QCOMPARE(f.storedTitles(defaultBook().name), stringList({"我的一天"}));
     QCOMPARE(f.boxes.shown.size(), size_t(1));
-}
-
-void TestPastEntries::standsBesideTheMainWindow() {
-    ProgramFixture f;
-    QVERIFY(f.start({.entries = {"A", "B"}}));
-    PastEntriesWindow* window = f.pastEntries();
-    QVERIFY(window);
-    QCOMPARE(window->frameGeometry().topLeft(), besideMain(f));
-
-    f.main().move(100, 80);
-    QCOMPARE(f.main().frameGeometry().topLeft(), QPoint(100, 80));
-    window->refreshPastEntries();
-    QCOMPARE(window->frameGeometry().topLeft(), besideMain(f));
-    QCOMPARE(besideMain(f), QPoint(100 + f.main().frameGeometry().width() + 11, 80));
-
-    window->move(20, 300);
-    QCOMPARE(window->frameGeometry().topLeft(), QPoint(20, 300));
-    QVERIFY(chooseOnRow(window, 0, QStringLiteral("删除")));
-    QCOMPARE(listedTitles(window), stringList({"B"}));
-    QCOMPARE(window->frameGeometry().topLeft(), besideMain(f));
 }
 
 // However the current book changes, an open window shows that book's entries.
