@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -96,8 +97,15 @@ void TestStartUp::firstStartInAnEmptyDirectory() {
     QVERIFY(past);
     QVERIFY(past->isVisible());
     QVERIFY(!past->isModal());
+    // Beside the main window, as far to the right as the screen lets all of it stand (the frame
+    // it is placed with before it shows may be a few pixels wider than the one it gets).
     const QRect outer = fx.main().frameGeometry();
-    QCOMPARE(past->pos(), QPoint(outer.left() + outer.width() + 11, outer.top()));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int farthest = std::min(outer.left() + outer.width() + 11,
+                                  area.left() + area.width() - past->frameGeometry().width());
+    QCOMPARE(past->pos().y(), outer.top());
+    QVERIFY(past->pos().x() <= farthest && past->pos().x() >= farthest - 6);
+    QVERIFY(area.contains(past->frameGeometry()));
     QCOMPARE(past->model()->rowCount(), 0);
 }
 

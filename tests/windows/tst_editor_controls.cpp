@@ -304,6 +304,10 @@ void TestEditorControls::colourGridLeftByAClick() {
 
     Program p;
     QVERIFY(p.started);
+    // On the test's small screen the past-entries window has no room beside the main window and
+    // stands over part of it; the clicks here are on the main window alone.
+    p.fx.pastEntries()->close();
+    QTRY_VERIFY(!p.fx.pastEntries());
     p.main().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&p.main()));
     auto* content = p.child<QPlainTextEdit>("Text_内容");

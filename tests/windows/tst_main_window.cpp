@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -571,6 +572,7 @@ void TestMainWindow::pastEntriesButtonLoadsModallyWhenClosed() {
         bool modal = false;
         QStringList lines;
         QPoint pos;
+        QRect frame;
     };
     auto seen = std::make_shared<Seen>();
     Application* app = &p.fx.app();
@@ -588,6 +590,7 @@ void TestMainWindow::pastEntriesButtonLoadsModallyWhenClosed() {
             seen->modal = w->isModal();
             seen->lines = listedTitles(w);
             seen->pos = w->pos();
+            seen->frame = w->frameGeometry();
             w->close();
         });
     QTest::mouseClick(p.child<QPushButton>("按钮5"), Qt::LeftButton);
@@ -595,8 +598,15 @@ void TestMainWindow::pastEntriesButtonLoadsModallyWhenClosed() {
     // The click returned only once the modal window was closed.
     QVERIFY(seen->modal);
     QCOMPARE(seen->lines, QStringList({QStringLiteral("第一天")}));
+    // Beside the main window, as far to the right as the screen lets all of it stand (the frame
+    // it is placed with before it shows may be a few pixels wider than the one it gets).
     const QRect outer = p.main().frameGeometry();
-    QCOMPARE(seen->pos, QPoint(outer.left() + outer.width() + 11, outer.top()));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int farthest = std::min(outer.left() + outer.width() + 11,
+                                  area.left() + area.width() - seen->frame.width());
+    QCOMPARE(seen->pos.y(), outer.top());
+    QVERIFY(seen->pos.x() <= farthest && seen->pos.x() >= farthest - 6);
+    QVERIFY(area.contains(seen->frame));
     QTRY_VERIFY(!p.past());
 }
 
