@@ -350,22 +350,27 @@ def open_and_delete(program):
     expect(driver.text_of(title_box) == "第一篇", "删除 changed the editor's title")
 
 
-def create_and_unlock(program):
-    # A first start greets with the welcome window, which leads to a new book.
+def create_book_from_welcome(program, name, owner_name, password=""):
+    """At a first start, the welcome window's 日记开篇 leads to a new book, created as typed."""
     main_window(program)
     welcome = program.window(WELCOME)
     program.press(program.button(welcome, "日记开篇"))
     new_book = program.window(NEW_BOOK)
     wait_for_window_gone(program, WELCOME)
 
-    program.set_text(program.control(new_book, "Text_日记本名称"), "寒假")
+    program.set_text(program.control(new_book, "Text_日记本名称"), name)
     owner = program.control(new_book, "组合Text_可爱小主人")
-    program.set_text(driver.edit_field(owner), "小明")
-    program.set_text(program.control(new_book, "Text_开锁密码"), "abc")
+    program.set_text(driver.edit_field(owner), owner_name)
+    if password:
+        program.set_text(program.control(new_book, "Text_开锁密码"), password)
     days = driver.edit_field(program.control(new_book, "组合Text_天数"))
     expect(driver.text_of(days) == "7", f"the days box shows '{driver.text_of(days)}', not 7")
     press_and_expect_message(program, new_book, "填好了，创建吧！", BOOK_CREATED)
     wait_for_window_gone(program, NEW_BOOK)
+
+
+def create_and_unlock(program):
+    create_book_from_welcome(program, "寒假", "小明", "abc")
     expect(os.path.isfile(program.path("寒假", "Diary.edb")),
            "creating the book 寒假 made no 寒假/Diary.edb in the program directory")
 
@@ -412,16 +417,7 @@ def create_and_unlock(program):
 
 def back_to_the_last_book(program):
     """A pupil who made a book of their own and wrote in it finds it again at the next start."""
-    main_window(program)
-    welcome = program.window(WELCOME)
-    program.press(program.button(welcome, "日记开篇"))
-    new_book = program.window(NEW_BOOK)
-    wait_for_window_gone(program, WELCOME)
-    program.set_text(program.control(new_book, "Text_日记本名称"), "我的寒假")
-    owner = program.control(new_book, "组合Text_可爱小主人")
-    program.set_text(driver.edit_field(owner), "小明")
-    press_and_expect_message(program, new_book, "填好了，创建吧！", BOOK_CREATED)
-    wait_for_window_gone(program, NEW_BOOK)
+    create_book_from_welcome(program, "我的寒假", "小明")
     save_entry(program, "放寒假了", "今天是寒假的第一天。", ["放寒假了"])
 
     restart(program)
