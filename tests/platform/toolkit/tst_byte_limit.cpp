@@ -1,6 +1,9 @@
 #include "byte_limit.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 
 using namespace wendlow;
 
@@ -14,6 +17,7 @@ class TestByteLimit : public QObject {
     void countsGbkBytes();
     void longerTextCutOrKept_data();
     void longerTextCutOrKept();
+    void typingStopsWithAHint();
 };
 
 void TestByteLimit::countsGbkBytes_data() {
@@ -68,5 +72,48 @@ void TestByteLimit::longerTextCutOrKept() {
     QCOMPARE(text, after);
 }
 
-QTEST_GUILESS_MAIN(TestByteLimit)
+// A book's name takes four Chinese characters, a mood ten: the box tells the limit in its
+// tooltip, and a refused key brings a hint under it instead of silence.
+void TestByteLimit::typingStopsWithAHint() {
+    QWidget window;
+    auto* name = new QLineEdit(&window);
+    name->setValidator(new GbkByteLimit(8, GbkByteLimit::Longer::Cut, name));
+    auto* mood = new QComboBox(&window);
+    mood->setEditable(true);
+    mood->setValidator(new GbkByteLimit(20, GbkByteLimit::Longer::Kept, mood));
+    mood->move(0, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const struct {
+        QWidget* box;
+        QLineEdit* edit;
+        QString fits;
+        QString tip;
+        QString hint;
+    } boxes[] = {
+        {name, name, QStringLiteral("我的寒假"), QStringLiteral("最多4个汉字（8个字母）"),
+         QStringLiteral("写满了：这里最多只能写4个汉字（8个字母）哦！")},
+        {mood, mood->lineEdit(), QStringLiteral("又高兴又难过又兴奋又"),
+         QStringLiteral("最多10个汉字（20个字母）"),
+         QStringLiteral("写满了：这里最多只能写10个汉字（20个字母）哦！")},
+    };
+    for (const auto& b : boxes) {
+        QCOMPARE(b.box->toolTip(), b.tip);
+        b.edit->setFocus();
+        b.edit->clear();
+        for (const QChar c : b.fits) {
+            QTest::sendKeyEvent(QTest::Click, b.edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        QVERIFY(!QToolTip::isVisible());
+        QTest::sendKeyEvent(QTest::Click, b.edit, Qt::Key_unknown, QStringLiteral("了"),
+                            Qt::NoModifier);
+        QCOMPARE(b.edit->text(), b.fits);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), b.hint);
+        QToolTip::hideText();
+    }
+}
+
+QTEST_MAIN(TestByteLimit)
 #include "tst_byte_limit.moc"
