@@ -50,6 +50,11 @@ void EntryController::newEntry() {
         opened_.reset();
         return;
     }
+    if (!openedHere() && !holdsWriting(current)) {
+        // A page with nothing written on it is not worth a question, nor an entry.
+        startNewPage();
+        return;
+    }
     if (openedUnchanged(current)) {
         // It is in the book as it stands: nothing to save, and no copy of it.
         startNewPage();
@@ -78,6 +83,11 @@ void EntryController::newEntry() {
 }
 
 void EntryController::saveEntry() {
+    if (!openedHere() && !holdsWriting(editor_.entry())) {
+        // An untouched page would be stored as an empty "我的一天".
+        boxes_.show(gbk("这一页还什么都没写呢，没有要保存的日记哦！"), MessageBoxes::Ok);
+        return;
+    }
     if (storeShown() == Stored::Yes) {
         startNewPage();
     }

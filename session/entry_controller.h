@@ -45,11 +45,12 @@ class EntryController final : public QObject {
                     QObject* parent = nullptr);
 
     // "新建文件": an entry on screen is offered for saving first; what could not be saved stays.
-    // An entry opened from the book and left unchanged needs no saving; a changed one is
-    // replaced or saved as new, as "保存文件" does.
+    // A page with nothing written on it is simply turned. An entry opened from the book and
+    // left unchanged needs no saving; a changed one is replaced or saved as new, as "保存文件"
+    // does.
     void newEntry();
     // "保存文件": appends the entry, or, for one opened from the current book, asks whether to
-    // replace that entry in its place.
+    // replace that entry in its place. A page with nothing written on it is not stored.
     void saveEntry();
     // Another entry is about to take the editor's place. Unsaved writing is offered for saving
     // first (save, let it go, or stay); true when the editor may be filled with another entry.

@@ -68,6 +68,7 @@ const Text kReplaceQuestion = gbk("这篇日记是从往事登记里打开的。
 const Text kReplaced = gbk("原来那篇日记已经换成了现在的内容！");
 const Text kGone = gbk("原来那篇日记已经不在日记本里了，没有替换。再按一次“保存文件”"
                        "就可以把它存成一篇新的日记。");
+const Text kNothingToSave = gbk("这一页还什么都没写呢，没有要保存的日记哦！");
 const Text kAskFirst = gbk("刚刚写的日记还没保存呢！点击确定保存");
 const Text kLeaveQuestion = gbk("刚刚写的日记还没保存呢！要先把它保存起来吗？\r\n"
                                 "点“是”保存，点“否”不要它了，点“取消”接着写。");
@@ -90,7 +91,7 @@ class TestEntryController : public QObject {
 
 void TestEntryController::save_data() {
     QTest::addColumn<bool>("openedFromB");
-    QTest::addColumn<QString>("before"); // what happens to the book first
+    QTest::addColumn<QString>("before"); // what happens to the book or the editor first
     QTest::addColumn<int>("answer");     // to the question whether to replace
     QTest::addColumn<std::vector<Text>>("said");
     QTest::addColumn<QStringList>("stored");
@@ -104,6 +105,12 @@ void TestEntryController::save_data() {
     const int cancel = MessageBoxes::AnsweredCancel;
     QTest::newRow("a new entry") << false << QString() << 0 << std::vector<Text>{kSaved} << added
                                  << true << false;
+    // Only the mood, weather or date set: nothing a pupil wrote, so no empty "我的一天".
+    for (const char* title : {"我的一天", ""}) {
+        QTest::addRow("untouched page titled '%s'", title)
+            << false << QStringLiteral("untouched:") + QString::fromUtf8(title) << 0
+            << std::vector<Text>{kNothingToSave} << ab << false << false;
+    }
     QTest::newRow("the book's folder gone")
         << false << QStringLiteral("no folder") << 0 << std::vector<Text>{kNotWritten}
         << QStringList{} << false << false;
@@ -135,7 +142,11 @@ void TestEntryController::save() {
         e.controller.setOpened(OpenedEntry{e.book.name(), e.keys[1]});
         e.boxes.answers = {answer};
     }
-    if (before == QLatin1String("no folder")) {
+    if (before.startsWith(QLatin1String("untouched:"))) {
+        e.editor.shown.title = fromUnicode(before.section(QLatin1Char(':'), 1));
+        e.editor.shown.content.clear();
+        e.editor.shown.mood = gbk("难过");
+    } else if (before == QLatin1String("no folder")) {
         QVERIFY(QDir(e.dir.path(toUnicode(e.book.name()))).removeRecursively());
     } else if (before == QLatin1String("B deleted")) {
         QCOMPARE(DiaryStore(e.dir.context()).deleteEntry(e.book.name(), e.keys[1]),
@@ -150,14 +161,16 @@ void TestEntryController::save() {
     }
     QCOMPARE(e.stored(), stored);
     QCOMPARE(e.editor.clears, cleared ? 1 : 0);
-    QCOMPARE(e.editor.shown.title.isEmpty(), cleared);
+    if (!before.startsWith(QLatin1String("untouched:"))) {
+        QCOMPARE(e.editor.shown.title.isEmpty(), cleared);
+    }
     QCOMPARE(e.controller.opened().has_value(), stillOpened);
     QVERIFY(e.dir.fatal.calls.empty());
 }
 
 void TestEntryController::newEntry_data() {
     QTest::addColumn<QString>(
-        "onScreen"); // nothing, new writing, A as opened, A opened and changed
+        "onScreen"); // nothing, untouched, new writing, A as opened, A changed
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("writable");
     QTest::addColumn<std::vector<Text>>("said");
@@ -172,6 +185,9 @@ void TestEntryController::newEntry_data() {
     const QStringList added = ab + QStringList{QStringLiteral("新")};
     QTest::newRow("nothing on screen")
         << QStringLiteral("nothing") << 0 << true << std::vector<Text>{} << ab << false;
+    // A page with nothing written on it is turned without a question.
+    QTest::newRow("untouched page")
+        << QStringLiteral("untouched") << 0 << true << std::vector<Text>{} << ab << true;
     QTest::newRow("new writing, cancelled")
         << QStringLiteral("new") << cancel << true << std::vector<Text>{kAskFirst} << ab << false;
     QTest::newRow("new writing, saved")
@@ -206,10 +222,13 @@ void TestEntryController::newEntry() {
     Editing e;
     if (onScreen == QLatin1String("nothing")) {
         e.editor.shown = DiaryEntry{};
+    } else if (onScreen == QLatin1String("untouched")) {
+        e.editor.shown.title = gbk("我的一天");
+        e.editor.shown.content.clear();
     } else if (onScreen == QLatin1String("opened")) {
         e.editor.shown = entryTitled("A");
     }
-    if (onScreen != QLatin1String("new")) {
+    if (onScreen != QLatin1String("new") && onScreen != QLatin1String("untouched")) {
         e.controller.setOpened(OpenedEntry{e.book.name(), e.keys[0]});
     }
     if (!writable) {
@@ -227,7 +246,8 @@ void TestEntryController::newEntry() {
     // Whatever comes after an empty or a cleared editor is a new entry; what stays on screen
     // keeps where it came from.
     QCOMPARE(e.controller.opened().has_value(),
-             onScreen != QLatin1String("new") && onScreen != QLatin1String("nothing") && !cleared);
+             onScreen != QLatin1String("new") && onScreen != QLatin1String("nothing") &&
+                 onScreen != QLatin1String("untouched") && !cleared);
 }
 
 // Before an entry from the list takes the editor's place: writing not saved yet is offered for

@@ -1,6 +1,7 @@
 // What a pupil meets in the main window's controls: what is shown, typed and saved agree, and
 // the controls sit where the layout puts them.
 
+#include "byte_limit.h"
 #include "colour_picker.h"
 #include "diary_store.h"
 #include "font_dialog_driver.h"
@@ -137,6 +138,7 @@ void TestEditorControls::dateBoxShowsTheBeginning() {
     QVERIFY(p.started);
     if (how == QLatin1String("save")) {
         p.fx.clock.set(kLongDate);
+        p.title()->setText(QStringLiteral("堆雪人"));
         p.press("保存文件");
     } else if (how == QLatin1String("entry")) {
         p.main().setEntry({gbk("一个比二十个字节长得多得多的标题啊"), formatDateTime(kLongDate),
@@ -197,6 +199,7 @@ void TestEditorControls::typedTextIsNotCompleted() {
         typeInto(&p.main());
         QCOMPARE(held, typed);
         // Saved as typed.
+        p.title()->setText(QStringLiteral("心情和天气"));
         p.press("保存文件");
         const std::optional<DiaryEntry> saved = entryAt(p.store(), kBook, 0);
         QVERIFY(saved);
@@ -242,7 +245,8 @@ void TestEditorControls::boxesTakeOnlyWhatIsStored_data() {
 }
 
 // The title, mood and weather boxes take at most the 20 bytes of GBK that the book keeps, so
-// the saved entry holds exactly what was on screen.
+// the saved entry holds exactly what was on screen; the limit is told before and when it stops
+// the typing.
 void TestEditorControls::boxesTakeOnlyWhatIsStored() {
     QFETCH(QString, box);
     QFETCH(QString, typed);
@@ -255,10 +259,20 @@ void TestEditorControls::boxesTakeOnlyWhatIsStored() {
     QVERIFY(QTest::qWaitForWindowActive(&p.main()));
     QLineEdit* edit = editLine(&p.main(), box);
     QVERIFY(edit);
-    typeAndLeave(edit, typed);
+    QWidget* control = p.main().findChild<QWidget*>(box);
+    QCOMPARE(control->toolTip(), QStringLiteral("最多10个汉字（20个字母）"));
+    edit->setFocus(Qt::TabFocusReason);
+    retype(edit, typed);
+    // A refused key says why, under the box.
+    const bool cut = typed != shown;
+    QCOMPARE(QToolTip::isVisible() && QToolTip::text() == GbkByteLimit::refusedText(20), cut);
+    QTest::keyClick(edit, Qt::Key_Tab);
     QCOMPARE(edit->text(), shown);
     QVERIFY(fromUnicode(shown).size() <= 20);
 
+    if (box != QLatin1String("Text_标题")) {
+        p.title()->setText(QStringLiteral("心情和天气"));
+    }
     const DiaryEntry onScreen = p.main().entry();
     p.press("保存文件");
     const std::optional<DiaryEntry> saved = entryAt(p.store(), kBook, 0);
@@ -441,16 +455,29 @@ void TestEditorControls::toolbarTooltipsShowOnlyTheKeys() {
 
 void TestEditorControls::keysOfTheToolbar_data() {
     QTest::addColumn<int>("key");
-    QTest::addColumn<Text>("message");
-    QTest::newRow("Ctrl+S saves") << int(Qt::Key_S) << gbk("恭喜你！写完了一篇日记！");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<std::vector<Text>>("said");
+    QTest::addColumn<int>("stored");
+    const QString written = QStringLiteral("今天很好");
+    QTest::newRow("Ctrl+S saves") << int(Qt::Key_S) << written
+                                  << std::vector<Text>{gbk("恭喜你！写完了一篇日记！")} << 1;
     QTest::newRow("Ctrl+N starts a new entry")
-        << int(Qt::Key_N) << gbk("刚刚写的日记还没保存呢！点击确定保存");
+        << int(Qt::Key_N) << written
+        << std::vector<Text>{gbk("刚刚写的日记还没保存呢！点击确定保存")} << 0;
+    // The page as the program starts: "我的一天" and nothing else written.
+    QTest::newRow("Ctrl+S on an untouched page")
+        << int(Qt::Key_S) << QString()
+        << std::vector<Text>{gbk("这一页还什么都没写呢，没有要保存的日记哦！")} << 0;
+    QTest::newRow("Ctrl+N on an untouched page")
+        << int(Qt::Key_N) << QString() << std::vector<Text>{} << 0;
 }
 
 // The keys act as their buttons do, also while the pupil types in the content box.
 void TestEditorControls::keysOfTheToolbar() {
     QFETCH(int, key);
-    QFETCH(Text, message);
+    QFETCH(QString, typed);
+    QFETCH(std::vector<Text>, said);
+    QFETCH(int, stored);
 
     Program p;
     QVERIFY(p.started);
@@ -458,14 +485,14 @@ void TestEditorControls::keysOfTheToolbar() {
     QVERIFY(QTest::qWaitForWindowActive(&p.main()));
     auto* content = p.child<QPlainTextEdit>("Text_内容");
     content->setFocus(Qt::MouseFocusReason);
-    typeText(content, QStringLiteral("今天很好"));
+    typeText(content, typed);
     p.fx.boxes.answers = {MessageBoxes::AnsweredCancel};
     QTest::keyClick(content, static_cast<Qt::Key>(key), Qt::ControlModifier);
 
-    QCOMPARE(p.fx.boxes.shown, std::vector<Text>{message});
-    QCOMPARE(p.store().countEntries(kBook), key == Qt::Key_S ? 1 : 0);
-    if (key == Qt::Key_S) {
-        QCOMPARE(entryAt(p.store(), kBook, 0)->content, gbk("今天很好"));
+    QCOMPARE(p.fx.boxes.shown, said);
+    QCOMPARE(p.store().countEntries(kBook), stored);
+    if (stored == 1) {
+        QCOMPARE(entryAt(p.store(), kBook, 0)->content, fromUnicode(typed));
     }
 }
 

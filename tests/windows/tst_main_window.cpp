@@ -327,6 +327,7 @@ void TestMainWindow::saveWithThePastEntriesWindowClosedRecounts() {
     // Entries the window never saw: the count must come from the book, not from adding one.
     QVERIFY(p.store().appendEntry(kBook, entry("第一天")));
     QVERIFY(p.store().appendEntry(kBook, entry("第二天")));
+    p.title()->setText(QStringLiteral("第三天"));
 
     p.press("保存文件");
 

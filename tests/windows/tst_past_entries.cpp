@@ -747,6 +747,7 @@ void TestPastEntries::calendarMarksTheDaysWithEntries() {
 
     // A new entry marks its day at once.
     f.main().dateEdit()->setText(QStringLiteral("2010年3月2日8时"));
+    f.main().titleEdit()->setText(QStringLiteral("开学前"));
     pressSave(f);
     QVERIFY(calendar->isMarked(QDate(2010, 3, 2)));
     QCOMPARE(calendar->accessibleName(), QStringLiteral("2010年3月，有日记的日子：2日"));
