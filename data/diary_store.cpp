@@ -28,6 +28,18 @@ bool writeEntry(EntryTable& table, const DiaryEntry& entry) {
     return ok;
 }
 
+// The day of every entry, by position; a day written without its year is placed by its
+// neighbours, or in `thisYear` when no entry names a year.
+std::vector<std::optional<QDate>> readEntryDays(EntryTable& table, int thisYear) {
+    std::vector<std::optional<WrittenDay>> written(static_cast<size_t>(table.count()));
+    table.scanText(EntryField::Date, [&written](int position, QByteArrayView date) {
+        if (static_cast<size_t>(position) < written.size()) {
+            written[static_cast<size_t>(position)] = writtenDay(date);
+        }
+    });
+    return entryDays(written, thisYear);
+}
+
 DiaryEntry readCurrentEntry(EntryTable& table) {
     DiaryEntry entry;
     for (const EntryFieldSpec& row : entrySchema()) {
@@ -37,6 +49,10 @@ DiaryEntry readCurrentEntry(EntryTable& table) {
 }
 
 } // namespace
+
+int DiaryStore::thisYear() const {
+    return context_.clock ? context_.clock->now().date().year() : 0;
+}
 
 QString DiaryStore::entryFilePath(const Text& bookName) const {
     if (!isSafeBookName(bookName)) {
@@ -240,11 +256,12 @@ std::optional<EntryListing> DiaryStore::listEntries(const Text& bookName, int fi
     }
     EntryListing listing;
     listing.keys = table.keys();
-    table.scanText(EntryField::Date, [&listing](int position, QByteArrayView date) {
-        if (const std::optional<QDate> day = entryDay(date)) {
-            listing.days.push_back({listing.keys[static_cast<size_t>(position)], *day});
+    const std::vector<std::optional<QDate>> days = readEntryDays(table, thisYear());
+    for (size_t i = 0; i < days.size() && i < listing.keys.size(); ++i) {
+        if (days[i]) {
+            listing.days.push_back({listing.keys[i], *days[i]});
         }
-    });
+    }
     const auto titles =
         std::min(listing.keys.size(), static_cast<size_t>(std::max(0, firstTitles)));
     listing.firstTitles.reserve(titles);
@@ -336,6 +353,15 @@ std::optional<std::vector<RecordKey>> DiaryStore::findEntries(const Text& bookNa
     for (const EntryFieldSpec& row : entrySchema()) {
         if (row.search == Search::Searched && !table.scanText(row.field, look)) {
             return std::nullopt;
+        }
+    }
+    // A search for a day finds the entries of that day however their dates are written.
+    if (const std::optional<WrittenDay> wanted = wholeWrittenDay(query)) {
+        const std::vector<std::optional<QDate>> days = readEntryDays(table, thisYear());
+        for (size_t i = 0; i < days.size() && i < found.size(); ++i) {
+            found[i] = found[i] || (days[i] && days[i]->month() == wanted->month &&
+                                    days[i]->day() == wanted->day &&
+                                    (wanted->year == 0 || days[i]->year() == wanted->year));
         }
     }
     std::vector<RecordKey> matching;

@@ -37,7 +37,7 @@ struct EntryListing {
         QDate day;
     };
     std::vector<RecordKey> keys;
-    std::vector<Day> days;         // in book order; entries whose date cannot be read are left out
+    std::vector<Day> days;         // in book order; entries whose date names no day are left out
     std::vector<Text> firstTitles; // of the first keys, as many as were asked for
 };
 
@@ -108,9 +108,11 @@ class DiaryStore {
     EntryOutcome deleteEntry(const Text& bookName, RecordKey key);
     // Rewrites the entry at its place in the book, its texts cut as an append cuts them.
     EntryOutcome replaceEntry(const Text& bookName, RecordKey key, const DiaryEntry& entry);
-    // The keys, in book order, of the entries with `query` in a searched field (the title or
-    // the content), compared as text (never from the middle of a character) with Latin letters in
-    // either case; every entry for an empty query. Nothing when the file cannot be opened.
+    // The keys, in book order, of the entries with `query` in a searched field (title, date, mood,
+    // weather and content), compared as text (never from the middle of a character) with Latin
+    // letters in either case; a query that is a day ("12月5日", "2026-12-05") also finds the
+    // entries of that day however their dates are written. Every entry for an empty query.
+    // Nothing when the file cannot be opened.
     std::optional<std::vector<RecordKey>> findEntries(const Text& bookName, const Text& query);
 
     enum class RenameResult { Renamed, NoFolder, TargetExists, Failed };
@@ -123,6 +125,8 @@ class DiaryStore {
     QString entryFilePath(const Text& bookName) const;
 
   private:
+    // The year of today, for entries whose dates name none; 0 without a clock.
+    int thisYear() const;
     // Opens the existing file and reads every page; records what it found.
     FileCheck inspect(const QString& file);
     // Whether the file may be written: not found damaged in this run. A file that was not

@@ -383,14 +383,28 @@ void TestDiaryStore::findEntries_data() {
     QTest::newRow("not across title and content") << gbk("瓜今") << std::vector<int>{};
     QTest::newRow("nowhere") << gbk("不存在") << std::vector<int>{};
     QTest::newRow("empty: every entry") << Text() << std::vector<int>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("mood") << gbk("难过") << std::vector<int>{2};
+    QTest::newRow("weather") << gbk("下雪") << std::vector<int>{2};
+    QTest::newRow("date as written") << gbk("2008年1月25日") << std::vector<int>{0, 1, 4};
+    // A day, however the entry's date writes it.
+    QTest::newRow("day as written elsewhere") << gbk("2026年12月6日") << std::vector<int>{3};
+    QTest::newRow("day without its year") << gbk("12月6日") << std::vector<int>{3};
+    QTest::newRow("day by dashes, with blanks") << Text(" 2026-12-06 ") << std::vector<int>{3};
+    QTest::newRow("day of another year") << Text("2025-12-06") << std::vector<int>{};
+    QTest::newRow("day and more words") << gbk("12月6日公园") << std::vector<int>{};
 }
 
 void TestDiaryStore::findEntries() {
     QFETCH(Text, query);
     QFETCH(std::vector<int>, found);
-    BookFixture f({entry("西瓜", "今天吃了西瓜。"), entry("Holiday", "We went to the PARK."),
-                   entry("中文", "没有别的"), entry("形状", "画了三角形"), entry("日记", "癮日记"),
-                   DiaryEntry{}});
+    DiaryEntry rainy = entry("中文", "没有别的");
+    rainy.date = gbk("12月5日");
+    rainy.mood = gbk("难过");
+    rainy.weather = gbk("下雪");
+    DiaryEntry dashed = entry("形状", "画了三角形");
+    dashed.date = "2026-12-06";
+    BookFixture f({entry("西瓜", "今天吃了西瓜。"), entry("Holiday", "We went to the PARK."), rainy,
+                   dashed, entry("日记", "癮日记"), DiaryEntry{}});
     QVERIFY(f.ok);
     std::vector<RecordKey> expected;
     expected.reserve(found.size());
@@ -402,9 +416,9 @@ void TestDiaryStore::findEntries() {
 }
 
 void TestDiaryStore::listEntriesGivesKeysAndDays() {
-    std::vector<DiaryEntry> entries(5);
-    const char* dates[] = {"2010年2月14日9时5分", "明天", "2010年2月14日", "2010年2月30日",
-                           "2010年2月15日"};
+    std::vector<DiaryEntry> entries(7);
+    const char* dates[] = {"2010年2月14日9时5分", "明天",    "2010年2月14日", "2010年2月30日",
+                           "2010年2月15日",       "2月16号", "2010-02-17"};
     for (size_t i = 0; i < entries.size(); ++i) {
         entries[i].date = gbk(dates[i]);
         entries[i].title = Text::number(static_cast<int>(i));
@@ -413,10 +427,13 @@ void TestDiaryStore::listEntriesGivesKeysAndDays() {
     QVERIFY(f.ok);
     const std::optional<EntryListing> listing = f.store.listEntries(f.book);
     QVERIFY(listing);
-    QCOMPARE(listing->days.size(), size_t(3));
-    const std::pair<size_t, QDate> expected[] = {
-        {0, QDate(2010, 2, 14)}, {2, QDate(2010, 2, 14)}, {4, QDate(2010, 2, 15)}};
-    for (size_t i = 0; i < 3; ++i) {
+    const std::pair<size_t, QDate> expected[] = {{0, QDate(2010, 2, 14)},
+                                                 {2, QDate(2010, 2, 14)},
+                                                 {4, QDate(2010, 2, 15)},
+                                                 {5, QDate(2010, 2, 16)},
+                                                 {6, QDate(2010, 2, 17)}};
+    QCOMPARE(listing->days.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
         QCOMPARE(listing->days[i].key, f.keys[expected[i].first]);
         QCOMPARE(listing->days[i].day, expected[i].second);
     }
@@ -425,7 +442,7 @@ void TestDiaryStore::listEntriesGivesKeysAndDays() {
     // The titles of the first entries come along when asked for.
     QCOMPARE(f.store.listEntries(f.book, 2)->firstTitles, (std::vector<Text>{"0", "1"}));
     QCOMPARE(f.store.listEntries(f.book, 9)->firstTitles,
-             (std::vector<Text>{"0", "1", "2", "3", "4"}));
+             (std::vector<Text>{"0", "1", "2", "3", "4", "5", "6"}));
 }
 
 QTEST_GUILESS_MAIN(TestDiaryStore)
