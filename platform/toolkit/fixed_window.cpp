@@ -33,10 +33,34 @@ FixedWindow::FixedWindow(const QString& name, const QString& title, QSize outerS
                             Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
     if (stayOnTop) {
         flags |= Qt::WindowStaysOnTopHint;
+        stayOnTop_ = true;
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+                &FixedWindow::followProgramState);
     }
     setWindowFlags(flags);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(clientSizeFor(outerSize, caption));
+}
+
+void FixedWindow::followProgramState(Qt::ApplicationState state) {
+    // The platform window's flag alone changes the stacking of the shown window in place;
+    // changing the widget's flags would hide it and create it anew.
+    if (QWindow* handle = windowHandle()) {
+        handle->setFlag(Qt::WindowStaysOnTopHint, state != Qt::ApplicationActive);
+    }
+}
+
+bool FixedWindow::standsOnTop() const {
+    const QWindow* handle = windowHandle();
+    return handle ? handle->flags().testFlag(Qt::WindowStaysOnTopHint)
+                  : windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void FixedWindow::showEvent(QShowEvent* event) {
+    if (stayOnTop_) {
+        followProgramState(QGuiApplication::applicationState());
+    }
+    QWidget::showEvent(event);
 }
 
 void FixedWindow::keyPressEvent(QKeyEvent* event) {

@@ -9,6 +9,10 @@ namespace wendlow {
 // the screen, shows in the task bar and closes with Esc. Its size is given as the outer size
 // the user sees; the client area is that less a nominal frame, so the controls placed in client
 // coordinates fit as laid out.
+//
+// A window that stays on top stays above other programs' windows only: while the program is the
+// active one it stacks like any other window, so that the program's own dialogs and message
+// boxes are never hidden behind it.
 class FixedWindow : public QWidget {
     Q_OBJECT
   public:
@@ -22,6 +26,9 @@ class FixedWindow : public QWidget {
 
     static QSize clientSizeFor(QSize outerSize, Caption caption);
 
+    // Whether the window stands above other windows now (not while the program is active).
+    bool standsOnTop() const;
+
   signals:
     // The window is closing and will be destroyed (close box, Esc or the program closing it).
     void closing();
@@ -31,9 +38,15 @@ class FixedWindow : public QWidget {
     virtual void willBeDestroyed() {}
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
+    // Above other programs while another program is active; among the program's own windows
+    // while it is active.
+    void followProgramState(Qt::ApplicationState state);
+
     bool closingDone_ = false;
+    bool stayOnTop_ = false;
 };
 
 // Loads a window: runs its created event, centres and shows it. Modal: every other window of

@@ -65,6 +65,7 @@ class TestWelcome : public QObject {
     void updateFromTheModalWelcomeCanBeClosed();
     void escapeThenPrepareAgain_data();
     void escapeThenPrepareAgain();
+    void onTopOfOtherProgramsOnly();
 };
 
 void TestWelcome::firstAndSecondStart() {
@@ -315,6 +316,28 @@ void TestWelcome::escapeThenPrepareAgain() {
     QCOMPARE(shownInside, shownAgain);
     QCOMPARE(visibleWindow(kWelcome) != nullptr, shownAgain);
     QCOMPARE(f.state().welcomeDone, 0);
+}
+
+// Above other programs' windows, but not above the program's own dialogs and message boxes:
+// while the program is the active one, the welcome window stacks like any other.
+void TestWelcome::onTopOfOtherProgramsOnly() {
+    ProgramFixture f;
+    QWidget* shown = welcomeAtStart(f);
+    QVERIFY(shown);
+    auto* welcome = qobject_cast<FixedWindow*>(shown);
+    QVERIFY(welcome);
+    QVERIFY(welcome->windowHandle());
+    const auto programIs = [](Qt::ApplicationState state) {
+        emit qGuiApp->applicationStateChanged(state);
+    };
+    programIs(Qt::ApplicationInactive);
+    QVERIFY(welcome->standsOnTop());
+    programIs(Qt::ApplicationActive);
+    QVERIFY(!welcome->standsOnTop());
+    QVERIFY(welcome->isVisible());
+    programIs(Qt::ApplicationInactive);
+    QVERIFY(welcome->standsOnTop());
+    QVERIFY(escapeWelcome());
 }
 
 QTEST_MAIN(TestWelcome)
