@@ -167,10 +167,15 @@ void MainWindow::buildToolbar() {
 void MainWindow::buildMusicGroup() {
     auto* group = place(new QGroupBox(this), QStringLiteral("分组框3"), 8, 546, 496, 32);
     label(group, QStringLiteral("标签4"), QStringLiteral("音乐"), 8, 10, 24, 16);
-    musicPathEdit_ = place(new QLineEdit(group), QStringLiteral("Text_地址"), 34, 7, 168, 20);
-    auto* play = place(new QPushButton(QStringLiteral("播放"), group), QStringLiteral("按钮1"), 206,
+    musicPathEdit_ = place(new QLineEdit(group), QStringLiteral("Text_地址"), 34, 7, 126, 20);
+    auto* play = place(new QPushButton(QStringLiteral("播放"), group), QStringLiteral("按钮1"), 164,
                        6, 40, 22);
     connect(play, &QPushButton::clicked, this, &MainWindow::chooseMusic);
+    // Without it the only way to silence the music was typing 0 into the count box.
+    auto* stop = place(new QPushButton(QStringLiteral("停止"), group), QStringLiteral("按钮2"), 206,
+                       6, 40, 22);
+    stop->setToolTip(QStringLiteral("停止播放音乐"));
+    connect(stop, &QPushButton::clicked, this, [this] { services_.player.play(0, QString()); });
     label(group, QStringLiteral("标签8"), QStringLiteral("次数"), 252, 10, 24, 16);
     playCountEdit_ =
         place(new QLineEdit(QStringLiteral("1"), group), QStringLiteral("编辑框5"), 278, 7, 40, 20);

@@ -39,6 +39,7 @@ struct Program {
     QLineEdit* path() { return child<QLineEdit>("Text_地址"); }
     QLineEdit* count() { return child<QLineEdit>("编辑框5"); }
     QPushButton* playButton() { return child<QPushButton>("按钮1"); }
+    QPushButton* stopButton() { return child<QPushButton>("按钮2"); }
     Mp3Player& player() { return fx.player; }
     bool finish() {
         return QTest::qWaitFor([this] { return !fx.player.isPlaying(); }, kPatience);
@@ -67,6 +68,7 @@ class TestMusic : public QObject {
     void countBoxReplacesThePlayback();
     void negativeCountKeepsPlaying_data();
     void negativeCountKeepsPlaying();
+    void stopButtonSilencesIt();
     void typingTwelveRestartsAtEachKey();
 
     void playButton_data();
@@ -184,6 +186,22 @@ void TestMusic::negativeCountKeepsPlaying() {
     p.count()->setText(QStringLiteral("0"));
     QVERIFY(p.finish());
     QCOMPARE(p.player().framesDelivered(), 0);
+}
+
+// Endless music ends with one click, and the file and count stay for the next play.
+void TestMusic::stopButtonSilencesIt() {
+    Program p;
+    QVERIFY(p.started);
+    p.path()->setText(song_);
+    p.count()->setText(QStringLiteral("-1"));
+    QVERIFY(p.deliveredMoreThan(2 * songPass_));
+
+    QTest::mouseClick(p.stopButton(), Qt::LeftButton);
+    QVERIFY(p.finish());
+    QCOMPARE(p.player().framesDelivered(), 0);
+    QCOMPARE(p.path()->text(), song_);
+    QCOMPARE(p.count()->text(), QStringLiteral("-1"));
+    QVERIFY(p.fx.boxes.shown.empty());
 }
 
 // Each key is a new play: the 1 alone plays once, the 2 after it starts twelve passes afresh.
