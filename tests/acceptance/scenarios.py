@@ -42,6 +42,8 @@ SEARCH_BOX = "Text_查找"
 CALENDAR = "农历月历1"
 REPLACE_QUESTION = "这篇日记是从往事登记里打开的。要用现在的内容替换原来那篇吗？"
 REPLACED = "原来那篇日记已经换成了现在的内容！"
+LEAVE_QUESTION = ("刚刚写的日记还没保存呢！要先把它保存起来吗？\r\n"
+                  "点“是”保存，点“否”不要它了，点“取消”接着写。")
 # Two clicks on one spot within the toolkit's double-click interval (400 ms) are one double
 # click; a second, separate click has to come later than that.
 SEPARATE_CLICKS_S = 0.6
@@ -733,6 +735,47 @@ def replace_in_place(program):
     wait_for_editor(program, "Skating Again", "Went skating with Tom and Ann.")
 
 
+def unsaved_writing_asked(program):
+    """Opening an old entry while a new one is half written asks first, and keeps the writing
+    for a pupil who wants to go on."""
+    main = main_window(program)
+    titles = save_entries(program, WINTER)
+    program.set_text(program.control(main, "Text_标题"), "还没写完")
+    program.set_text(program.control(main, "Text_内容"), "下午我们去")
+
+    driver.click(list_line(program, "吃西瓜"), past_entries(program), count=2)
+    program.answer_message(LEAVE_QUESTION, "取消")
+    wait_for_editor(program, "还没写完", "下午我们去")
+    wait_for_list(program, titles, 3)
+
+    time.sleep(SEPARATE_CLICKS_S)
+    driver.click(list_line(program, "吃西瓜"), past_entries(program), count=2)
+    program.answer_message(LEAVE_QUESTION, "是")
+    program.answer_message(SAVED)
+    wait_for_editor(program, *WINTER[2])
+    wait_for_list(program, titles + ["还没写完"], 4)
+
+
+def saved_entry_stays_saved(program):
+    """A kill while the box that says an entry is saved is still open: the next start shows the
+    entry once in the list, and not again as a draft in the editor."""
+    main = main_window(program)
+    program.set_text(program.control(main, "Text_标题"), "放风筝")
+    program.set_text(program.control(main, "Text_内容"), "今天风很大，风筝飞得好高。")
+    # The draft keeper has seen the writing before it is saved.
+    time.sleep(1.5)
+    program.press(program.button(main, "保存文件"))
+    program.wait_for_message(SAVED)
+    program.kill()
+
+    program.start()
+    main = main_window(program)
+    wait_for_list(program, ["放风筝"], 1)
+    texts = editor_texts(program)
+    expect(texts[0] != "放风筝" and texts[4] == "",
+           f"the saved entry came back in the editor as a draft: {texts}")
+
+
 SCENARIOS = {
     "first_start": first_start,
     "save_entry": save_entry_scenario,
@@ -748,6 +791,8 @@ SCENARIOS = {
     "delete_filtered": delete_filtered,
     "calendar_day": calendar_day,
     "replace_in_place": replace_in_place,
+    "unsaved_writing_asked": unsaved_writing_asked,
+    "saved_entry_stays_saved": saved_entry_stays_saved,
 }
 
 

@@ -347,24 +347,32 @@ class Program:
         else:
             wait_for(f"'{text}' in {describe(acc)}", lambda: text_of(acc) == text)
 
-    def answer_message(self, expected_text, button="确定"):
-        """Waits for the message box with the expected text and answers it."""
-        def probe():
-            for box in self.windows("信息："):
-                texts = [name_of(n) for n in descendants(box)]
-                if expected_text in texts:
-                    return box
-            return None
+    def _message_box(self, expected_text):
+        # Line breaks reach the bus as the toolkit passes them on; compare without the CRs.
+        wanted = expected_text.replace("\r", "")
+        for box in self.windows("信息："):
+            texts = [(name_of(n) or "").replace("\r", "") for n in descendants(box)]
+            if wanted in texts:
+                return box
+        return None
 
+    def wait_for_message(self, expected_text):
+        """Waits for the message box with the expected text and leaves it open."""
         try:
-            box = wait_for(f"the message '{expected_text}'", probe)
+            return wait_for(f"the message '{expected_text}'",
+                            lambda: self._message_box(expected_text))
         except Failure:
             shown = [[name_of(n) for n in descendants(b) if name_of(n)]
                      for b in self.windows("信息：")]
             raise Failure(f"the message '{expected_text}' did not appear; "
                           f"message boxes shown: {shown}") from None
+
+    def answer_message(self, expected_text, button="确定"):
+        """Waits for the message box with the expected text and answers it."""
+        box = self.wait_for_message(expected_text)
         self.press(self.button(box, button))
-        wait_for(f"the message '{expected_text}' to close", lambda: probe() is None)
+        wait_for(f"the message '{expected_text}' to close",
+                 lambda: self._message_box(expected_text) is None)
 
     def menu_item(self, name):
         """The item of that name in a pop-up menu of the program on screen now, or None."""
