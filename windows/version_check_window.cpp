@@ -1,9 +1,8 @@
 #include "version_check_window.h"
 
+#include "announced_version.h"
 #include "credits.h"
-#include "http_client.h"
 #include "program_settings.h"
-#include "wait_cursor.h"
 #include "widgets.h"
 
 #include <QGroupBox>
@@ -35,22 +34,65 @@ bool VersionCheckWindow::isNewer(const Text& remote, const Text& local) {
     return textToNumber(remote) - textToNumber(local) > 0.0000001;
 }
 
+VersionCheckWindow::~VersionCheckWindow() {
+    stopFetch();
+}
+
+QString VersionCheckWindow::checkingText() {
+    return QStringLiteral("正在连网检查最新的版本，请稍等……");
+}
+
+QString VersionCheckWindow::failedText() {
+    return QStringLiteral("没能检查最新的版本：连不上Wendlow的网站，或者网站的回答不对。"
+                          "请检查网络，过一会儿再试试。");
+}
+
 void VersionCheckWindow::created() {
-    Text body;
-    {
-        // The request is bounded, so the wait cursor goes away after a few seconds at most.
-        const WaitCursor wait;
-        body = HttpClient().httpGetBody(services_.network.versionUrl);
-    }
-    const qsizetype zero = body.indexOf('\0');
-    services_.state.remoteVersion = zero < 0 ? body : body.left(zero);
+    services_.state.remoteVersion.clear();
     services_.state.localVersion = ProgramSettings(services_.data).version();
-    remote_->setText(toUnicode("WendlowV" + services_.state.remoteVersion));
+    remote_->setText(QStringLiteral("WendlowV"));
     local_->setText(toUnicode("WendlowV" + services_.state.localVersion));
+    verdict_->setText(checkingText());
+    stopFetch();
+    cancel_ = false;
+    fetch_ =
+        std::thread([this, url = services_.network.versionUrl, caFile = services_.network.caFile] {
+            HttpClient client;
+            if (!caFile.isEmpty()) {
+                client.setCaFile(caFile);
+            }
+            HttpReply reply = client.httpGet(url, &cancel_);
+            // Handed to the window's own thread; dropped with the window if it is gone by then.
+            QMetaObject::invokeMethod(
+                this, [this, reply = std::move(reply)] { showReply(reply); }, Qt::QueuedConnection);
+        });
+}
+
+void VersionCheckWindow::showReply(const HttpReply& reply) {
+    const std::optional<Text> announced =
+        reply.outcome == HttpReply::Outcome::Ok ? announcedVersion(reply.body) : std::nullopt;
+    if (!announced) {
+        // A failed check must not read as "you are up to date".
+        verdict_->setText(failedText());
+        return;
+    }
+    services_.state.remoteVersion = *announced;
+    remote_->setText(toUnicode("WendlowV" + *announced));
     verdict_->setText(
-        isNewer(services_.state.remoteVersion, services_.state.localVersion)
+        isNewer(*announced, services_.state.localVersion)
             ? QStringLiteral("你当前的版本比最新版本小，请到官网下载最新Wendlow。谢谢你的关注")
             : QStringLiteral("你当前的版本是最新的版本，谢谢你的关注！"));
+}
+
+void VersionCheckWindow::willBeDestroyed() {
+    stopFetch();
+}
+
+void VersionCheckWindow::stopFetch() {
+    if (fetch_.joinable()) {
+        cancel_ = true;
+        fetch_.join();
+    }
 }
 
 } // namespace wendlow

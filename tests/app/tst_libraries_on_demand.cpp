@@ -69,7 +69,8 @@ void TestLibrariesOnDemand::openedOnFirstUse() {
 
     f.app().network().versionUrl = QStringLiteral("http://127.0.0.1:%1/v11").arg(http_.port());
     f.app().openWindow(WindowKind::VersionCheck, WindowMode::NonModal);
-    QCOMPARE(f.state().remoteVersion, Text("1.1"));
+    // The check runs on a thread of its own; its answer arrives as an event.
+    QTRY_COMPARE_WITH_TIMEOUT(f.state().remoteVersion, Text("1.1"), 15000);
     QCOMPARE(mappedLibraries({kCurl, kSdl, kMpg123}), QStringList{kCurl});
 
     qputenv("SDL_AUDIODRIVER", "dummy");

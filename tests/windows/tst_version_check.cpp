@@ -1,6 +1,7 @@
 #include "credits.h"
 #include "program_fixture.h"
 #include "python_server.h"
+#include "version_check_window.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -19,8 +20,6 @@ const QString kVersionCheck = QStringLiteral("窗口_在线升级");
 const QString kNewer =
     QStringLiteral("你当前的版本比最新版本小，请到官网下载最新Wendlow。谢谢你的关注");
 const QString kUpToDate = QStringLiteral("你当前的版本是最新的版本，谢谢你的关注！");
-// The body the test server gives for a path it does not know.
-const Text kNotFoundPage = "<html><body>\xce\xde\xb4\xcb\xd2\xb3 not found</body></html>";
 
 void closeWindow(const QString& name) {
     if (QWidget* window = visibleWindow(name)) {
@@ -49,6 +48,17 @@ bool removeLocalVersion(ProgramFixture& f) {
     return writeFile(ini, kept.chopped(1)) && f.storedSetting("Inf.ini", "banben").isEmpty();
 }
 
+// Waits until the check has said its verdict; the verdict.
+QString verdictOnceChecked(QWidget* window) {
+    auto* verdict = window->findChild<QLabel*>(QStringLiteral("标签3"));
+    if (!verdict ||
+        !QTest::qWaitFor([&] { return verdict->text() != VersionCheckWindow::checkingText(); },
+                         15000)) {
+        return {};
+    }
+    return verdict->text();
+}
+
 struct Shown {
     explicit Shown(QWidget* window)
         : remote(window->findChild<QLineEdit*>(QStringLiteral("编辑框1"))),
@@ -75,6 +85,7 @@ class TestVersionCheck : public QObject {
 
     void comparesVersions_data();
     void comparesVersions();
+    void programGoesOnWhileTheSiteIsSilent();
     void nonModalOnTopAndFetchedOncePerLoad();
     void pageLabelOpensTheMakersPage();
     void welcomeWindowOpensIt();
@@ -114,37 +125,43 @@ void TestVersionCheck::comparesVersions_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("localWritten");
     QTest::addColumn<Text>("remote");
-    QTest::addColumn<bool>("newer");
+    QTest::addColumn<QString>("verdict");
 
     const QString http = QStringLiteral("http");
+    const QString failed = VersionCheckWindow::failedText();
     QTest::newRow("1.1 against 1.0")
-        << http << QStringLiteral("/v11") << true << Text("1.1") << true;
+        << http << QStringLiteral("/v11") << true << Text("1.1") << kNewer;
     QTest::newRow("1.0 against 1.0")
-        << http << QStringLiteral("/v10") << true << Text("1.0") << false;
+        << http << QStringLiteral("/v10") << true << Text("1.0") << kUpToDate;
     QTest::newRow("0.9 against 1.0")
-        << http << QStringLiteral("/v09") << true << Text("0.9") << false;
+        << http << QStringLiteral("/v09") << true << Text("0.9") << kUpToDate;
     QTest::newRow("1.00000001 against 1.0")
-        << http << QStringLiteral("/v100000001") << true << Text("1.00000001") << false;
+        << http << QStringLiteral("/v100000001") << true << Text("1.00000001") << kUpToDate;
     QTest::newRow("1.0.1 against 1.0")
-        << http << QStringLiteral("/v101") << true << Text("1.0.1") << false;
+        << http << QStringLiteral("/v101") << true << Text("1.0.1") << kUpToDate;
     QTest::newRow("1.1 and CR LF")
-        << http << QStringLiteral("/crlf") << true << Text("1.1\r\n") << true;
+        << http << QStringLiteral("/crlf") << true << Text("1.1") << kNewer;
     QTest::newRow("full-width 1.1")
-        << http << QStringLiteral("/fullwidth") << true << gbk("１．１") << true;
+        << http << QStringLiteral("/fullwidth") << true << gbk("１．１") << kNewer;
     QTest::newRow("zero byte after 1.1")
-        << http << QStringLiteral("/zero") << true << Text("1.1") << true;
-    QTest::newRow("error page") << http << QStringLiteral("/no-such-file") << true << kNotFoundPage
-                                << false;
-    QTest::newRow("nothing listening")
-        << QStringLiteral("closed") << QStringLiteral("/v11") << true << Text() << false;
-    QTest::newRow("server never answers")
-        << QStringLiteral("silent") << QStringLiteral("/v11") << true << Text() << false;
+        << http << QStringLiteral("/zero") << true << Text("1.1") << kNewer;
     QTest::newRow("no local version, 1.1")
-        << http << QStringLiteral("/v11") << false << Text("1.1") << true;
+        << http << QStringLiteral("/v11") << false << Text("1.1") << kNewer;
     QTest::newRow("no local version, 1.00000001")
-        << http << QStringLiteral("/v100000001") << false << Text("1.00000001") << true;
+        << http << QStringLiteral("/v100000001") << false << Text("1.00000001") << kNewer;
+    // Whatever could not be checked says so, instead of "up to date".
+    QTest::newRow("error page") << http << QStringLiteral("/no-such-file") << true << Text()
+                                << failed;
+    QTest::newRow("a web page, not a version")
+        << http << QStringLiteral("/html") << true << Text() << failed;
+    QTest::newRow("redirected to plain http")
+        << http << QStringLiteral("/redirect") << true << Text() << failed;
+    QTest::newRow("nothing listening")
+        << QStringLiteral("closed") << QStringLiteral("/v11") << true << Text() << failed;
+    QTest::newRow("server never answers")
+        << QStringLiteral("silent") << QStringLiteral("/v11") << true << Text() << failed;
     QTest::newRow("no local version, nothing fetched")
-        << QStringLiteral("closed") << QStringLiteral("/v11") << false << Text() << false;
+        << QStringLiteral("closed") << QStringLiteral("/v11") << false << Text() << failed;
 }
 
 void TestVersionCheck::comparesVersions() {
@@ -152,7 +169,7 @@ void TestVersionCheck::comparesVersions() {
     QFETCH(QString, path);
     QFETCH(bool, localWritten);
     QFETCH(Text, remote);
-    QFETCH(bool, newer);
+    QFETCH(QString, verdict);
 
     ProgramFixture f;
     QVERIFY(f.start({.welcomeHidden = true}));
@@ -168,19 +185,43 @@ void TestVersionCheck::comparesVersions() {
     QElapsedTimer clock;
     clock.start();
     f.app().openWindow(WindowKind::VersionCheck, WindowMode::NonModal);
-    qInfo("the version check took %lld ms", clock.elapsed());
-
     QWidget* window = visibleWindow(kVersionCheck);
     QVERIFY(window);
     const Shown shown(window);
     QVERIFY(shown.complete());
+    // The window is there at once; the answer follows.
     const Text local = localWritten ? kPinnedLocal : Text();
+    QCOMPARE(shown.local->text(), toUnicode("WendlowV" + local));
+    QCOMPARE(verdictOnceChecked(window), verdict);
+    qInfo("the version check took %lld ms", clock.elapsed());
     QCOMPARE(f.state().remoteVersion, remote);
     QCOMPARE(f.state().localVersion, local);
     QCOMPARE(shown.remote->text(), toUnicode("WendlowV" + remote));
-    QCOMPARE(shown.local->text(), toUnicode("WendlowV" + local));
-    QCOMPARE(shown.verdict->text(), newer ? kNewer : kUpToDate);
     QVERIFY(f.boxes.shown.empty());
+}
+
+// While the site does not answer, the program goes on: the main window takes typing, and
+// closing the version window stops the check instead of waiting for it.
+void TestVersionCheck::programGoesOnWhileTheSiteIsSilent() {
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    f.app().network().versionUrl = QStringLiteral("http://127.0.0.1:%1/v11").arg(silent_.port());
+    f.app().openWindow(WindowKind::VersionCheck, WindowMode::NonModal);
+    QPointer<QWidget> window = visibleWindow(kVersionCheck);
+    QVERIFY(window);
+    QCOMPARE(Shown(window).verdict->text(), VersionCheckWindow::checkingText());
+
+    QLineEdit* title = f.main().titleEdit();
+    title->clear();
+    f.main().activateWindow();
+    title->setFocus();
+    typeText(title, QStringLiteral("还在检查"));
+    QCOMPARE(title->text(), QStringLiteral("还在检查"));
+    QCOMPARE(Shown(window).verdict->text(), VersionCheckWindow::checkingText());
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window);
 }
 
 void TestVersionCheck::nonModalOnTopAndFetchedOncePerLoad() {
@@ -205,6 +246,7 @@ void TestVersionCheck::nonModalOnTopAndFetchedOncePerLoad() {
     QVERIFY(shown.remote->isReadOnly());
     QVERIFY(shown.local->isReadOnly());
     QVERIFY(shown.verdict->wordWrap());
+    QCOMPARE(verdictOnceChecked(window), kNewer);
     QCOMPARE(requestCount(), before + 1);
 
     // Loaded again while open, the window only comes forward: no new fetch, nothing replaced.
@@ -222,9 +264,9 @@ void TestVersionCheck::nonModalOnTopAndFetchedOncePerLoad() {
     QVERIFY(!window);
     f.app().openWindow(WindowKind::VersionCheck, WindowMode::NonModal);
     QVERIFY(visibleWindow(kVersionCheck));
+    QCOMPARE(verdictOnceChecked(visibleWindow(kVersionCheck)), kUpToDate);
     QCOMPARE(requestCount(), before + 2);
     QCOMPARE(f.state().remoteVersion, Text("1.0"));
-    QCOMPARE(Shown(visibleWindow(kVersionCheck)).verdict->text(), kUpToDate);
 }
 
 void TestVersionCheck::pageLabelOpensTheMakersPage() {
@@ -261,8 +303,8 @@ void TestVersionCheck::welcomeWindowOpensIt() {
     QTest::mouseClick(update, Qt::LeftButton);
     QWidget* window = visibleWindow(kVersionCheck);
     QVERIFY(window);
+    QCOMPARE(verdictOnceChecked(window), kNewer);
     QCOMPARE(Shown(window).remote->text(), QStringLiteral("WendlowV1.1"));
-    QCOMPARE(Shown(window).verdict->text(), kNewer);
     // The welcome window stays open behind it.
     QCOMPARE(visibleWindow(QStringLiteral("窗口_欢迎")), welcome);
 }

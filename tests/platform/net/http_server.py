@@ -3,15 +3,20 @@
 
 Prints "PORT <n>" once it accepts connections, then serves until killed. Fixed bodies per path
 (see BODIES); every request's line and headers are appended as one JSON line to --log.
-With --silent it accepts connections and never answers.
+With --silent it accepts connections and never answers. With --tls-dir DIR it speaks HTTPS with
+a certificate for 127.0.0.1 from an authority made there (DIR/ca.pem).
 """
 
 import argparse
 import http.server
 import json
+import os
 import socket
 import sys
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from test_certificates import make_certificates  # noqa: E402
 
 BODIES = {
     "/v11": b"1.1",
@@ -35,6 +40,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def record(self):
+        if not self.log_path:
+            return
         with open(self.log_path, "a") as log:
             log.write(json.dumps({"request_line": self.requestline,
                                   "headers": [[k, v] for k, v in self.headers.items()]}) + "\n")
@@ -55,6 +62,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(200, BODIES[path])
         elif path == "/redirect":
             self.answer(302, b"moved", [("Location", "/v11")])
+        elif path == "/to-http":
+            port = self.server.server_address[1]
+            self.answer(302, b"moved", [("Location", "http://127.0.0.1:%d/v11" % port)])
+        elif path == "/to-other-host":
+            port = self.server.server_address[1]
+            self.answer(301, b"moved", [("Location", "https://localhost:%d/v11" % port)])
+        elif path == "/html":
+            self.answer(200, b"<!DOCTYPE html><html><body>1.1</body></html>")
         elif path == "/loop":
             self.answer(302, b"again", [("Location", "/loop")])
         elif path == "/trickle":
@@ -85,6 +100,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--log")
     parser.add_argument("--silent", action="store_true")
+    parser.add_argument("--tls-dir")
     options = parser.parse_args()
     if options.silent:
         serve_silently()
@@ -92,6 +108,9 @@ def main():
     Handler.log_path = options.log
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    if options.tls_dir:
+        context = make_certificates(options.tls_dir)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print("PORT %d" % server.server_address[1], flush=True)
     server.serve_forever()
 

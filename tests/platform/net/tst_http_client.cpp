@@ -11,8 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace wendlow;
 using wendlow::test::PythonServer;
+
+Q_DECLARE_METATYPE(wendlow::HttpReply::Outcome)
 
 class TestHttpClient : public QObject {
     Q_OBJECT
@@ -21,8 +26,9 @@ class TestHttpClient : public QObject {
     void initTestCase();
     void cleanupTestCase();
 
-    void returnsBody_data();
-    void returnsBody();
+    void replies_data();
+    void replies();
+    void cancelStopsTheRequest();
     void keepsFirst64KiB();
     void sendsHttp10RequestHeaders();
     void failureGivesNothing_data();
@@ -33,6 +39,15 @@ class TestHttpClient : public QObject {
   private:
     QString url(const char* path) const {
         return QStringLiteral("http://127.0.0.1:%1").arg(server_.port()) + QLatin1String(path);
+    }
+    QString secureUrl(const char* path) const {
+        return QStringLiteral("https://127.0.0.1:%1").arg(tls_.port()) + QLatin1String(path);
+    }
+    // A client that trusts the test's own certificate authority.
+    HttpClient trustingClient() const {
+        HttpClient client;
+        client.setCaFile(temp_.filePath(QStringLiteral("ca.pem")));
+        return client;
     }
     QList<QJsonObject> requests() const {
         QFile file(log_);
@@ -51,6 +66,7 @@ class TestHttpClient : public QObject {
     QString log_;
     PythonServer server_;
     PythonServer silent_;
+    PythonServer tls_;
 };
 
 void TestHttpClient::initTestCase() {
@@ -60,36 +76,73 @@ void TestHttpClient::initTestCase() {
     const QString script = QStringLiteral(WENDLOW_HTTP_SERVER);
     QVERIFY2(server_.start(script, {QStringLiteral("--log"), log_}), server_.output().constData());
     QVERIFY2(silent_.start(script, {QStringLiteral("--silent")}), silent_.output().constData());
+    QVERIFY2(tls_.start(script, {QStringLiteral("--tls-dir"), temp_.path()}),
+             tls_.output().constData());
 }
 
 void TestHttpClient::cleanupTestCase() {
     server_.stop();
     silent_.stop();
+    tls_.stop();
 }
 
-void TestHttpClient::returnsBody_data() {
+void TestHttpClient::replies_data() {
+    QTest::addColumn<bool>("secure");
     QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<HttpReply::Outcome>("outcome");
     QTest::addColumn<Text>("body");
 
-    QTest::newRow("1.1") << QByteArray("/v11") << Text("1.1");
-    QTest::newRow("1.0") << QByteArray("/v10") << Text("1.0");
-    QTest::newRow("0.9") << QByteArray("/v09") << Text("0.9");
-    QTest::newRow("1.00000001") << QByteArray("/v100000001") << Text("1.00000001");
-    QTest::newRow("1.0.1") << QByteArray("/v101") << Text("1.0.1");
-    QTest::newRow("trailing CR LF") << QByteArray("/crlf") << Text("1.1\r\n");
-    QTest::newRow("full-width digits") << QByteArray("/fullwidth") << gbk("１．１");
-    QTest::newRow("zero byte inside") << QByteArray("/zero") << Text("1.1\0tail", 8);
-    QTest::newRow("error page") << QByteArray("/missing")
+    const auto ok = HttpReply::Outcome::Ok;
+    const auto unsafe = HttpReply::Outcome::UnsafeRedirect;
+    QTest::newRow("1.1") << false << QByteArray("/v11") << ok << Text("1.1");
+    QTest::newRow("1.0.1") << false << QByteArray("/v101") << ok << Text("1.0.1");
+    QTest::newRow("trailing CR LF") << false << QByteArray("/crlf") << ok << Text("1.1\r\n");
+    QTest::newRow("full-width digits") << false << QByteArray("/fullwidth") << ok << gbk("１．１");
+    QTest::newRow("zero byte inside") << false << QByteArray("/zero") << ok << Text("1.1\0tail", 8);
+    // An error page is no document, whatever its body says.
+    QTest::newRow("error page") << false << QByteArray("/missing") << HttpReply::Outcome::NotFound
                                 << Text("<html><body>") + gbk("无此页") +
                                        " not found</body></html>";
-    QTest::newRow("after a redirect") << QByteArray("/redirect") << Text("1.1");
+    QTest::newRow("over https") << true << QByteArray("/v11") << ok << Text("1.1");
+    // Redirects go only to https on the host first asked.
+    QTest::newRow("redirect on the same https host")
+        << true << QByteArray("/redirect") << ok << Text("1.1");
+    QTest::newRow("redirect to plain http") << false << QByteArray("/redirect") << unsafe << Text();
+    QTest::newRow("redirect from https down to http")
+        << true << QByteArray("/to-http") << unsafe << Text();
+    QTest::newRow("redirect to another host")
+        << true << QByteArray("/to-other-host") << unsafe << Text();
+    QTest::newRow("redirect loop") << true << QByteArray("/loop") << unsafe << Text();
 }
 
-void TestHttpClient::returnsBody() {
+void TestHttpClient::replies() {
+    QFETCH(bool, secure);
     QFETCH(QByteArray, path);
+    QFETCH(HttpReply::Outcome, outcome);
     QFETCH(Text, body);
-    HttpClient client;
-    QCOMPARE(client.httpGetBody(url(path.constData())), body);
+    HttpClient client = trustingClient();
+    const HttpReply reply =
+        client.httpGet(secure ? secureUrl(path.constData()) : url(path.constData()));
+    QCOMPARE(reply.outcome, outcome);
+    QCOMPARE(reply.body, body);
+}
+
+// Set from another thread, the flag ends a request to a server that never answers long before
+// its time-out.
+void TestHttpClient::cancelStopsTheRequest() {
+    std::atomic<bool> cancel = false;
+    HttpReply reply;
+    QElapsedTimer timer;
+    timer.start();
+    std::thread request([&] {
+        reply = HttpClient().httpGet(QStringLiteral("http://127.0.0.1:%1/v11").arg(silent_.port()),
+                                     &cancel);
+    });
+    QTest::qWait(300);
+    cancel = true;
+    request.join();
+    qInfo("stopped %lld ms after the start", timer.elapsed());
+    QCOMPARE(reply.outcome, HttpReply::Outcome::Cancelled);
 }
 
 void TestHttpClient::keepsFirst64KiB() {
@@ -98,13 +151,15 @@ void TestHttpClient::keepsFirst64KiB() {
         expected += char(i % 251);
     }
     HttpClient client;
-    QCOMPARE(client.httpGetBody(url("/large")), expected);
+    const HttpReply reply = client.httpGet(url("/large"));
+    QCOMPARE(reply.outcome, HttpReply::Outcome::Ok);
+    QCOMPARE(reply.body, expected);
 }
 
 void TestHttpClient::sendsHttp10RequestHeaders() {
     const qsizetype before = requests().size();
     HttpClient client;
-    QCOMPARE(client.httpGetBody(url("/v11")), Text("1.1"));
+    QCOMPARE(client.httpGet(url("/v11")).body, Text("1.1"));
     const QList<QJsonObject> list = requests();
     QCOMPARE(list.size(), before + 1);
 
@@ -130,7 +185,6 @@ void TestHttpClient::failureGivesNothing_data() {
     QTest::newRow("silent server") << QStringLiteral("http://127.0.0.1:%1/v11").arg(silent_.port());
     // Some bytes arrive, but the body never completes: only the bound on the whole request ends it.
     QTest::newRow("endless trickle") << url("/trickle");
-    QTest::newRow("redirect loop") << url("/loop");
     QTest::newRow("not a web address") << QStringLiteral("file:///etc/hostname");
     QTest::newRow("empty address") << QString();
 }
@@ -140,9 +194,10 @@ void TestHttpClient::failureGivesNothing() {
     HttpClient client;
     QElapsedTimer timer;
     timer.start();
-    const Text body = client.httpGetBody(address);
+    const HttpReply reply = client.httpGet(address);
     qInfo("gave up after %lld ms", timer.elapsed());
-    QVERIFY2(body.isEmpty(), body.left(80).constData());
+    QCOMPARE(reply.outcome, HttpReply::Outcome::Failed);
+    QVERIFY2(reply.body.isEmpty(), reply.body.left(80).constData());
     QVERIFY(timer.elapsed() < 15000); // guards against a hang only
 }
 
@@ -161,7 +216,7 @@ void TestHttpClient::requestNeedsLibcurl() {
     net::CurlLibrary curl(library.constData());
     HttpClient client(curl);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        QCOMPARE(client.httpGetBody(url("/v11")), body);
+        QCOMPARE(client.httpGet(url("/v11")).body, body);
     }
 }
 
