@@ -18,7 +18,7 @@ PACKAGES=(
     qt6-translations-l10n
     # libraries behind platform/
     libsqlite3-dev libsimpleini-dev libcurl4-openssl-dev libmpg123-dev libsdl2-dev
-    liblunar-date-dev libglib2.0-dev
+    liblunar-date-dev libglib2.0-dev libsecret-1-dev
     # without a CJK font every character shows as a box
     fonts-wqy-microhei
 )
@@ -32,6 +32,8 @@ TEST_PACKAGES=(
     xvfb xauth at-spi2-core dbus dbus-x11 python3-pyatspi python3-xlib xdotool
     # test oracles and fixtures: local SMTP server, lunar calendar, MP3 encoder, SQLite shell, iconv
     python3-aiosmtpd python3-lunardate lame sqlite3 libc-bin openssl
+    # a real desktop keyring for the password tests
+    gnome-keyring
     # printed books and Markdown read back: poppler's PDF tools, a CommonMark renderer
     poppler-utils cmark-gfm
     # the installation and the Debian package: validators, dpkg-shlibdeps, and file for cpack
