@@ -18,7 +18,7 @@ PACKAGES=(
     qt6-translations-l10n
     # libraries behind platform/
     libsqlite3-dev libsimpleini-dev libcurl4-openssl-dev libmpg123-dev libsdl2-dev
-    liblunar-date-dev libglib2.0-dev libsecret-1-dev
+    liblunar-date-dev libglib2.0-dev libsecret-1-dev libsodium-dev
     # without a CJK font every character shows as a box
     fonts-wqy-microhei
 )
