@@ -46,7 +46,9 @@ int runProgram(QApplication& qtApp, const QString& requestedDataDir, Application
     QGuiApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.wendlow.Wendlow"));
     AccessibleNames accessibleNames;
-    qtApp.installEventFilter(&accessibleNames);
+    if (testIdsRequested()) {
+        qtApp.installEventFilter(&accessibleNames);
+    }
 
     const DataFolder folder = chooseDataFolder(placesOfThisRun(requestedDataDir));
     if (!makeDataFolder(folder.path)) {

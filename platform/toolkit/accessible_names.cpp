@@ -28,4 +28,8 @@ bool AccessibleNames::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+bool testIdsRequested() {
+    return qgetenv("WENDLOW_TEST_IDS") == "1";
+}
+
 } // namespace wendlow

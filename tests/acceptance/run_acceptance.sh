@@ -71,6 +71,8 @@ export XDG_RUNTIME_DIR="$work/runtime"
 export HOME="$work/home"
 export XDG_CONFIG_HOME="$work/home/.config"
 export QT_ACCESSIBILITY=1
+# The scenarios find controls by their ids, which the program exposes only when asked.
+export WENDLOW_TEST_IDS=1
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export QT_QPA_PLATFORM=xcb
 export PYTHONDONTWRITEBYTECODE=1  # keep the source tree clean

@@ -7,6 +7,8 @@
 #include "toolkit_seams.h"
 
 #include <QApplication>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QtTest>
 
 using namespace wendlow;
@@ -20,6 +22,8 @@ class TestProgramRun : public QObject {
     void unusableFolderIsNamed_data();
     void unusableFolderIsNamed();
     void iconIsBuiltIn();
+    void idsOnlyWhenTestsAskForThem_data();
+    void idsOnlyWhenTestsAskForThem();
 };
 
 void TestProgramRun::unusableFolderIsNamed_data() {
@@ -64,6 +68,52 @@ void TestProgramRun::iconIsBuiltIn() {
     for (const QSize& size : icon.availableSizes()) {
         QCOMPARE(icon.pixmap(size).size(), size);
     }
+}
+
+void TestProgramRun::idsOnlyWhenTestsAskForThem_data() {
+    QTest::addColumn<QByteArray>("asked"); // the environment's WENDLOW_TEST_IDS; null: unset
+    QTest::addColumn<bool>("exposed");
+    QTest::newRow("asked") << QByteArray("1") << true;
+    QTest::newRow("not asked") << QByteArray() << false;
+    QTest::newRow("anything else") << QByteArray("yes") << false;
+}
+
+// A screen reader reads a control's description aloud: the ids tests find controls by must
+// not be there for a person.
+void TestProgramRun::idsOnlyWhenTestsAskForThem() {
+    QFETCH(QByteArray, asked);
+    QFETCH(bool, exposed);
+    if (asked.isNull()) {
+        qunsetenv("WENDLOW_TEST_IDS");
+    } else {
+        qputenv("WENDLOW_TEST_IDS", asked);
+    }
+    auto unset = qScopeGuard([] { qunsetenv("WENDLOW_TEST_IDS"); });
+    TempDir root;
+    ScriptedMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    RecordingLauncher launcher;
+    Mp3Player player(std::make_unique<CountingSink>());
+
+    QString titleDescription = u"not seen"_s;
+    QTimer look;
+    look.setInterval(50);
+    connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == u"窗口_写日记"_s && window->isVisible()) {
+                titleDescription =
+                    window->findChild<QWidget*>(u"Text_标题"_s)->accessibleDescription();
+                look.stop();
+                window->close();
+            }
+        }
+    });
+    look.start();
+    const int status = runProgram(*qApp, root.path(u"diary"_s),
+                                  {boxes, dialogs, clock, launcher, player}, nullptr);
+    QCOMPARE(status, 0);
+    QCOMPARE(titleDescription, exposed ? u"Text_标题"_s : QString());
 }
 
 QTEST_MAIN(TestProgramRun)
