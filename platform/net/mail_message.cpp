@@ -83,25 +83,69 @@ Text withCrlfLineEnds(const Text& text) {
     return out;
 }
 
-Text composePlainMail(const MailHeader& header, const Text& body) {
+namespace {
+
+// The header fields every mail has, without the MIME type of its body.
+Text headerFields(const MailHeader& header) {
     const Text crlf = "\r\n";
-    Text mail;
-    mail += addressField("From", header.from) + crlf;
-    mail += addressField("To", header.to) + crlf;
+    Text fields;
+    fields += addressField("From", header.from) + crlf;
+    fields += addressField("To", header.to) + crlf;
     if (!header.replyTo.isEmpty()) {
-        mail += addressField("Reply-To", header.replyTo) + crlf;
+        fields += addressField("Reply-To", header.replyTo) + crlf;
     }
-    mail += encodedHeaderField("Subject", header.subject) + crlf;
-    mail += "Date: " + header.date.toString(Qt::RFC2822Date).toLatin1() + crlf;
-    mail += "Message-ID: <" + header.messageId + '>' + crlf;
-    mail += "MIME-Version: 1.0" + crlf;
-    mail += Text("Content-Type: text/plain; charset=") + mailCharset(body) + crlf;
-    mail += "Content-Transfer-Encoding: base64" + crlf;
-    mail += crlf;
-    const Text encoded = withCrlfLineEnds(body).toBase64();
+    fields += encodedHeaderField("Subject", header.subject) + crlf;
+    fields += "Date: " + header.date.toString(Qt::RFC2822Date).toLatin1() + crlf;
+    fields += "Message-ID: <" + header.messageId + '>' + crlf;
+    fields += "MIME-Version: 1.0" + crlf;
+    return fields;
+}
+
+// Bytes as base64 lines of at most 76 characters, each ended by CR LF.
+Text base64Lines(const QByteArray& bytes) {
+    const Text encoded = bytes.toBase64();
+    Text lines;
+    lines.reserve(encoded.size() + encoded.size() / base64LineLength * 2 + 2);
     for (qsizetype pos = 0; pos < encoded.size(); pos += base64LineLength) {
-        mail += encoded.mid(pos, base64LineLength) + crlf;
+        lines += encoded.mid(pos, base64LineLength) + "\r\n";
     }
+    return lines;
+}
+
+Text textPartFields(const Text& body) {
+    return Text("Content-Type: text/plain; charset=") + mailCharset(body) +
+           "\r\nContent-Transfer-Encoding: base64\r\n";
+}
+
+// RFC 2231's percent-encoded UTF-8 value for a file name.
+Text percentEncodedName(const Text& gbkName) {
+    return toUnicode(gbkName).toUtf8().toPercentEncoding();
+}
+
+} // namespace
+
+Text composePlainMail(const MailHeader& header, const Text& body) {
+    return headerFields(header) + textPartFields(body) + "\r\n" +
+           base64Lines(withCrlfLineEnds(body));
+}
+
+Text composeMailWithAttachments(const MailHeader& header, const Text& body,
+                                const std::vector<MailAttachment>& attachments) {
+    // Base64 lines never hold "-", so no line of a part can look like the boundary.
+    const Text boundary = "--=_wendlow_" + QByteArray::number(qHash(header.messageId), 16);
+    const Text crlf = "\r\n";
+    Text mail = headerFields(header);
+    mail += "Content-Type: multipart/mixed; boundary=\"" + boundary.mid(2) + '"' + crlf + crlf;
+    mail += boundary + crlf + textPartFields(body) + crlf + base64Lines(withCrlfLineEnds(body));
+    for (const MailAttachment& file : attachments) {
+        mail += boundary + crlf;
+        const Text name = "UTF-8''" + percentEncodedName(file.fileName);
+        mail += "Content-Type: " + file.contentType + ";" + crlf + " name*=" + name + crlf;
+        mail += "Content-Transfer-Encoding: base64" + crlf;
+        mail += "Content-Disposition: attachment;" + crlf + " filename*=" + name + crlf + crlf;
+        mail += base64Lines(file.bytes);
+    }
+    mail += boundary + "--" + crlf;
     return mail;
 }
 

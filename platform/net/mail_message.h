@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <vector>
+
 namespace wendlow {
 
 // What goes into the header of a mail besides the fixed MIME fields.
@@ -22,6 +24,18 @@ struct MailHeader {
 // GB18030 when it holds four-byte sequences. No Cc or Bcc field: those recipients stay in the
 // envelope only.
 Text composePlainMail(const MailHeader& header, const Text& body);
+
+// A file sent along with a mail.
+struct MailAttachment {
+    Text fileName;    // GBK, as the pupil sees it
+    Text contentType; // "application/pdf"
+    QByteArray bytes;
+};
+
+// A mail of a text and files: multipart/mixed, the text as composePlainMail sends it, then each
+// file base64-encoded with its name (RFC 2231: UTF-8, percent-encoded).
+Text composeMailWithAttachments(const MailHeader& header, const Text& body,
+                                const std::vector<MailAttachment>& attachments);
 
 // "Name: value" with the value as encoded words, folded so that no encoded word exceeds 75
 // characters, no line exceeds 76 and no character is split between two words. No line end.
