@@ -26,6 +26,7 @@ PastEntriesWindow::PastEntriesWindow(Services services)
     calendar_ = place(new LunarCalendar(this), QStringLiteral("农历月历1"), 0, 0, 365, 262);
     // A double click on a day counts as one click: the calendar reports its first click only.
     connect(calendar_, &QCalendarWidget::clicked, this, &PastEntriesWindow::dayClicked);
+    connect(calendar_, &LunarCalendar::dayChosenByKey, this, &PastEntriesWindow::dayClicked);
     greetingLabel_ = place(new GreetingLabel(QStringLiteral("标签"), this), QStringLiteral("标签1"),
                            2, 264, 360, 24);
 
@@ -38,8 +39,9 @@ PastEntriesWindow::PastEntriesWindow(Services services)
     // Every line is one title of the same height: only the lines in sight are asked for.
     list_->setUniformItemSizes(true);
     list_->setContextMenuPolicy(Qt::PreventContextMenu);
-    // A right press selects the line under the pointer, and the menu acts on that line; the
-    // Delete key deletes the selected line.
+    // A right press selects the line under the pointer, and the menu acts on that line. From
+    // the keyboard, Enter opens the selected line, Delete deletes it, and the Menu key or
+    // Shift+F10 opens the menu.
     list_->viewport()->installEventFilter(this);
     list_->installEventFilter(this);
     connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -218,16 +220,36 @@ bool PastEntriesWindow::eventFilter(QObject* watched, QEvent* event) {
         rightClicked(mouse->globalPosition().toPoint());
         return true;
     }
-    if (watched == list_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        const QModelIndexList selection = list_->selectionModel()->selectedIndexes();
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        return listKeyPressed(*static_cast<QKeyEvent*>(event));
+    }
+    return FixedWindow::eventFilter(watched, event);
+}
+
+bool PastEntriesWindow::listKeyPressed(const QKeyEvent& key) {
+    const QModelIndexList selection = list_->selectionModel()->selectedIndexes();
+    const bool menuKey = key.key() == Qt::Key_Menu ||
+                         (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
+    if (menuKey) {
+        // The menu stands at the selected line, or at the top of the list without one.
+        const QRect line = selection.isEmpty() ? QRect() : list_->visualRect(selection.first());
+        const QPoint at = selection.isEmpty() ? QPoint(8, 8) : line.bottomLeft() + QPoint(8, 0);
+        rightClicked(list_->viewport()->mapToGlobal(at));
+        return true;
+    }
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    if ((enter || key.key() == Qt::Key_Delete) && key.modifiers() == Qt::NoModifier) {
         if (!selection.isEmpty()) {
             chooseLine(selection.first().row());
-            deletePastEntry();
+            if (enter) {
+                openPastEntry();
+            } else {
+                deletePastEntry();
+            }
         }
         return true;
     }
-    return FixedWindow::eventFilter(watched, event);
+    return false;
 }
 
 void PastEntriesWindow::rightClicked(const QPoint& globalPos) {

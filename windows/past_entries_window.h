@@ -7,6 +7,7 @@
 #include <optional>
 
 class QLineEdit;
+class QKeyEvent;
 class QListView;
 class QMenu;
 
@@ -41,6 +42,8 @@ class PastEntriesWindow final : public FixedWindow {
 
     // What a right click on the list does: pops the menu up at `globalPos`, noting the selected
     // line; without one, "打开" and "删除" are disabled.
+    // Enter, Delete and the menu keys on the list; true when the key was taken.
+    bool listKeyPressed(const QKeyEvent& key);
     void rightClicked(const QPoint& globalPos);
     // A click on a day of the calendar: a day with entries narrows the list to them, the same
     // day again widens it; other days change nothing.

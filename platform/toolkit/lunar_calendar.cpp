@@ -2,6 +2,8 @@
 
 #include "lunar.h"
 
+#include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -29,6 +31,23 @@ LunarCalendar::LunarCalendar(QWidget* parent) : QCalendarWidget(parent) {
     setVerticalHeaderFormat(NoVerticalHeader);
     connect(this, &QCalendarWidget::currentPageChanged, this, &LunarCalendar::describeMonth);
     describeMonth();
+    // The days are cells of the calendar's own view, which takes the keys.
+    if (auto* days = findChild<QAbstractItemView*>()) {
+        days->installEventFilter(this);
+    }
+}
+
+bool LunarCalendar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+             key->key() == Qt::Key_Space) &&
+            key->modifiers() == Qt::NoModifier) {
+            emit dayChosenByKey(selectedDate());
+            return true;
+        }
+    }
+    return QCalendarWidget::eventFilter(watched, event);
 }
 
 void LunarCalendar::setMarkedDays(std::vector<QDate> days, const QString& meaning) {

@@ -24,8 +24,14 @@ class LunarCalendar final : public QCalendarWidget {
     void setChosenDay(std::optional<QDate> day);
     std::optional<QDate> chosenDay() const { return chosen_; }
 
+  signals:
+    // Enter, Return or Space on the selected day: the keyboard's click on it. (The arrow keys
+    // move the selection by day, PageUp and PageDown by month, as in any calendar.)
+    void dayChosenByKey(QDate day);
+
   protected:
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void paintLunarCell(QPainter* painter, const QRect& rect, QDate date) const;

@@ -188,6 +188,7 @@ class TestPastEntries : public QObject {
   private slots:
     void emptyBookOffersOnlyTheWholeBook();
     void rightClickChoosesTheLineUnderThePointer();
+    void keyboardOpensAndOffersTheMenu();
     void openPutsTheStoredEntryIntoTheEditor();
     void followsTheCurrentBook_data();
     void followsTheCurrentBook();
@@ -292,6 +293,36 @@ void TestPastEntries::rightClickChoosesTheLineUnderThePointer() {
     QVERIFY(f.boxes.shown.empty());
     QCOMPARE(f.storedTitles(defaultBook().name), stringList({"B", "D"}));
     QVERIFY(f.fatal.calls.empty());
+}
+
+// Without a mouse: arrows choose a line, Enter opens it, the Menu key and Shift+F10 bring the
+// menu for it.
+void TestPastEntries::keyboardOpensAndOffersTheMenu() {
+    ProgramFixture f;
+    QVERIFY(f.start({.entries = {"A", "B", "C"}}));
+    PastEntriesWindow* window = f.pastEntries();
+    QVERIFY(window);
+    QListView* list = window->list();
+    list->setFocus();
+    leftClickRow(window, 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(selectedTitles(window), stringList({"B"}));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(f.main().titleEdit()->text(), QStringLiteral("B"));
+
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        QTest::keyClick(list, key, modifiers);
+        QVERIFY(window->menu()->isVisible());
+        QVERIFY(lineItemsOffered(window));
+        window->menu()->close();
+    }
+    // The menu's "删除" acts on the line the keyboard chose.
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Menu);
+    QVERIFY(choose(window, QStringLiteral("删除")));
+    QCOMPARE(f.boxes.shown.back(), gbk("真的要删除《C》这篇日记吗？"));
+    QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "B"}));
 }
 
 void TestPastEntries::openPutsTheStoredEntryIntoTheEditor() {
@@ -776,6 +807,23 @@ void TestPastEntries::clickingADayFiltersTheList() {
     QTest::mouseDClick(days, Qt::LeftButton, {}, *cell15);
     QTest::mouseRelease(days, Qt::LeftButton, {}, *cell15);
     QCOMPARE(listedTitles(window), stringList({"吃西瓜"}));
+
+    // From the keyboard: the arrows move to a day, Space or Enter chooses it as a click does,
+    // PageDown and PageUp turn the month.
+    days->setFocus();
+    QTest::keyClick(days, Qt::Key_Left);
+    QCOMPARE(calendar->selectedDate(), QDate(2010, 2, 14));
+    QTest::keyClick(days, Qt::Key_Space);
+    QCOMPARE(listedTitles(window), stringList({"堆雪人", "Skating Day"}));
+    QTest::keyClick(days, Qt::Key_Return);
+    QCOMPARE(listedTitles(window), all);
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Enter);
+    QCOMPARE(listedTitles(window), stringList({"吃西瓜"}));
+    QTest::keyClick(days, Qt::Key_PageDown);
+    QCOMPARE(calendar->monthShown(), 3);
+    QTest::keyClick(days, Qt::Key_PageUp);
+    QCOMPARE(calendar->monthShown(), 2);
 
     // A day without entries changes nothing.
     window->dayClicked(QDate(2010, 2, 16));
