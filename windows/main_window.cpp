@@ -2,6 +2,7 @@
 
 #include "book_printing.h"
 #include "colour_picker.h"
+#include "content_box_keys.h"
 #include "credits.h"
 #include "greetings.h"
 #include "shortcuts.h"
@@ -60,6 +61,7 @@ MainWindow::MainWindow(Services services)
 
     contentEdit_ = place(new QPlainTextEdit(this), QStringLiteral("Text_内容"), 8, 154, 504, 392);
     contentEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tabLeavesTheBox(contentEdit_);
     contentFont_ = contentEdit_->font();
     fieldControls_ = {{EntryField::Title, titleEdit_},
                       {EntryField::Date, dateEdit_},

@@ -117,6 +117,7 @@ class TestEditorControls : public QObject {
     void toolbarTooltipsShowOnlyTheKeys();
     void keysOfTheToolbar_data();
     void keysOfTheToolbar();
+    void tabLeavesTheContentBox();
     void findKeyGoesToTheSearchBox_data();
     void findKeyGoesToTheSearchBox();
 
@@ -494,6 +495,23 @@ void TestEditorControls::keysOfTheToolbar() {
     if (stored == 1) {
         QCOMPARE(entryAt(p.store(), kBook, 0)->content, fromUnicode(typed));
     }
+}
+
+// Tab leaves the content box for the next control instead of typing; Ctrl+Tab types a tab.
+void TestEditorControls::tabLeavesTheContentBox() {
+    Program p;
+    QVERIFY(p.started);
+    p.main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.main()));
+    auto* content = p.child<QPlainTextEdit>("Text_内容");
+    content->setFocus(Qt::MouseFocusReason);
+    typeText(content, QStringLiteral("一"));
+    QTest::keyClick(content, Qt::Key_Tab, Qt::ControlModifier);
+    typeText(content, QStringLiteral("二"));
+    QCOMPARE(content->toPlainText(), QStringLiteral("一\t二"));
+    QTest::keyClick(content, Qt::Key_Tab);
+    QVERIFY(!content->hasFocus());
+    QCOMPARE(content->toPlainText(), QStringLiteral("一\t二"));
 }
 
 void TestEditorControls::findKeyGoesToTheSearchBox_data() {
