@@ -2,8 +2,10 @@
 
 #include "window_host.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QShortcut>
@@ -19,9 +21,42 @@ struct ToolbarKey {
     QKeyCombination keys;
 };
 
+// Ctrl with a letter where the meaning is the usual one; otherwise Ctrl+Shift, which no edit
+// box of the window claims for itself.
 constexpr ToolbarKey kToolbarKeys[] = {
     {u"新建文件", QKeyCombination(Qt::CTRL, Qt::Key_N)},
     {u"保存文件", QKeyCombination(Qt::CTRL, Qt::Key_S)},
+    {u"导入导出", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_E)},
+    {u"背景颜色", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_B)},
+    {u"字体颜色", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_C)},
+    {u"字体设置", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_F)},
+    {u"加入日期", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_D)},
+    {u"发送日记", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_M)},
+    {u"相关属性", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_I)},
+};
+
+// A toolbar button in the Tab order: Space presses it, as any button, and Enter too.
+class KeyboardButton final : public QObject {
+  public:
+    explicit KeyboardButton(QAbstractButton* button) : QObject(button), button_(button) {
+        button->setFocusPolicy(Qt::TabFocus);
+        button->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                button_->click();
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    QAbstractButton* button_;
 };
 
 // Selects all of a line edit's text once it has the keyboard, so that typing replaces it. A
@@ -62,11 +97,13 @@ void giveToolbarShortcuts(QToolBar* toolbar) {
                       keys.toString(QKeySequence::PortableText) + QLatin1Char(')');
             }
         }
-        // A button takes its action's tooltip, which is the caption unless set; the buttons
-        // without keys show none.
+        // A button takes its action's tooltip, which is the caption unless set.
         action->setToolTip(tip);
-        if (QWidget* button = toolbar->widgetForAction(action)) {
-            button->setToolTip(tip);
+        if (QWidget* widget = toolbar->widgetForAction(action)) {
+            widget->setToolTip(tip);
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                new KeyboardButton(button);
+            }
         }
     }
 }

@@ -7,8 +7,9 @@ namespace wendlow {
 
 class WindowHost;
 
-// Ctrl+N on the toolbar's "新建文件" and Ctrl+S on its "保存文件", each shown in the button's
-// tooltip, as "保存文件 (Ctrl+S)". The other buttons have no tooltip.
+// A key for every toolbar button (Ctrl+N on "新建文件", Ctrl+S on "保存文件", Ctrl+Shift with a
+// letter on the others), each shown in the button's tooltip, as "保存文件 (Ctrl+S)". The buttons
+// take the focus from Tab and act on Space and Enter.
 void giveToolbarShortcuts(QToolBar* toolbar);
 
 // Ctrl+F anywhere in `window` moves to the search box of the past-entries window (the host's

@@ -114,7 +114,8 @@ class TestEditorControls : public QObject {
 
     void chineseContentBoldAndItalic();
 
-    void toolbarTooltipsShowOnlyTheKeys();
+    void toolbarTooltipsShowTheKeys();
+    void toolbarFromTheKeyboard();
     void keysOfTheToolbar_data();
     void keysOfTheToolbar();
     void tabLeavesTheContentBox();
@@ -437,7 +438,7 @@ QString tooltipShown(QWidget* button) {
 }
 
 // Only the two buttons with keys have a tooltip, and it names the key.
-void TestEditorControls::toolbarTooltipsShowOnlyTheKeys() {
+void TestEditorControls::toolbarTooltipsShowTheKeys() {
     Program p;
     QVERIFY(p.started);
     auto* bar = p.child<QToolBar>("记事工具");
@@ -449,9 +450,38 @@ void TestEditorControls::toolbarTooltipsShowOnlyTheKeys() {
             tips << tooltipShown(bar->widgetForAction(action));
         }
     }
-    QCOMPARE(tips, QStringList({QStringLiteral("新建文件 (Ctrl+N)"),
-                                QStringLiteral("保存文件 (Ctrl+S)"), QString(), QString(),
-                                QString(), QString(), QString(), QString(), QString()}));
+    QCOMPARE(
+        tips,
+        QStringList(
+            {QStringLiteral("新建文件 (Ctrl+N)"), QStringLiteral("保存文件 (Ctrl+S)"),
+             QStringLiteral("导入导出 (Ctrl+Shift+E)"), QStringLiteral("背景颜色 (Ctrl+Shift+B)"),
+             QStringLiteral("字体颜色 (Ctrl+Shift+C)"), QStringLiteral("字体设置 (Ctrl+Shift+F)"),
+             QStringLiteral("加入日期 (Ctrl+Shift+D)"), QStringLiteral("发送日记 (Ctrl+Shift+M)"),
+             QStringLiteral("相关属性 (Ctrl+Shift+I)")}));
+}
+
+// The toolbar without a mouse: its buttons are in the Tab order and act on Space and Enter, and
+// its keys work from the content box.
+void TestEditorControls::toolbarFromTheKeyboard() {
+    Program p;
+    QVERIFY(p.started);
+    p.main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.main()));
+    auto* content = p.child<QPlainTextEdit>("Text_内容");
+    auto* bar = p.child<QToolBar>("记事工具");
+    QWidget* stamp = bar->widgetForAction(bar->findChild<QAction*>(QStringLiteral("加入日期")));
+    QVERIFY(stamp);
+    QCOMPARE(stamp->focusPolicy(), Qt::TabFocus);
+    const QString date = toUnicode(formatDateTime(p.fx.clock.now()));
+
+    stamp->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(stamp, Qt::Key_Space);
+    QCOMPARE(content->toPlainText(), date);
+    QTest::keyClick(stamp, Qt::Key_Return);
+    QCOMPARE(content->toPlainText(), date + date);
+    content->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(content, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(content->toPlainText(), date + date + date);
 }
 
 void TestEditorControls::keysOfTheToolbar_data() {
