@@ -2,10 +2,8 @@
 
 #include "window_host.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QShortcut>
@@ -33,30 +31,6 @@ constexpr ToolbarKey kToolbarKeys[] = {
     {u"加入日期", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_D)},
     {u"发送日记", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_M)},
     {u"相关属性", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_I)},
-};
-
-// A toolbar button in the Tab order: Space presses it, as any button, and Enter too.
-class KeyboardButton final : public QObject {
-  public:
-    explicit KeyboardButton(QAbstractButton* button) : QObject(button), button_(button) {
-        button->setFocusPolicy(Qt::TabFocus);
-        button->installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                button_->click();
-                return true;
-            }
-        }
-        return false;
-    }
-
-  private:
-    QAbstractButton* button_;
 };
 
 // Selects all of a line edit's text once it has the keyboard, so that typing replaces it. A
@@ -101,9 +75,8 @@ void giveToolbarShortcuts(QToolBar* toolbar) {
         action->setToolTip(tip);
         if (QWidget* widget = toolbar->widgetForAction(action)) {
             widget->setToolTip(tip);
-            if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-                new KeyboardButton(button);
-            }
+            // In the Tab order: Space presses it, as any button, and Enter (the window's).
+            widget->setFocusPolicy(Qt::TabFocus);
         }
     }
 }

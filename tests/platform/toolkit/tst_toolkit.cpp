@@ -88,6 +88,7 @@ class TestToolkit : public QObject {
     void windowFlags();
     void escCloses_data();
     void escCloses();
+    void enterPressesTheFocusedButton();
     void loadWindowNonModal();
     void loadWindowModal();
     void loadWindowFromAModalWindow_data();
@@ -277,6 +278,34 @@ void TestToolkit::escCloses() {
     window->close();
     QCOMPARE(window->destroyedCalls, 1);
     QCOMPARE(window->closingSignals, 1);
+    QTRY_VERIFY(!window);
+}
+
+// Enter presses a focused button of any kind, as Space does; in an edit box it presses nothing.
+void TestToolkit::enterPressesTheFocusedButton() {
+    QPointer<CountingWindow> window = new CountingWindow;
+    auto* push = new QPushButton(QStringLiteral("好了"), window);
+    auto* tool = new QToolButton(window);
+    int pushes = 0;
+    int tools = 0;
+    connect(push, &QPushButton::clicked, [&] { ++pushes; });
+    connect(tool, &QToolButton::clicked, [&] { ++tools; });
+    loadWindow(window, false);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+
+    push->setFocus();
+    QTest::keyClick(push, Qt::Key_Return);
+    QTest::keyClick(push, Qt::Key_Enter);
+    tool->setFocusPolicy(Qt::TabFocus);
+    tool->setFocus();
+    QTest::keyClick(tool, Qt::Key_Return);
+    window->edit->setFocus();
+    QTest::keyClick(window->edit, Qt::Key_Return);
+    QCOMPARE(pushes, 2);
+    QCOMPARE(tools, 1);
+    QVERIFY(window->isVisible());
+    window->close();
     QTRY_VERIFY(!window);
 }
 
