@@ -1,6 +1,7 @@
 #include "program_run.h"
 
 #include "accessible_names.h"
+#include "accessible_roles.h"
 #include "chinese_language.h"
 #include "data_folder.h"
 #include "flat_style.h"
@@ -45,6 +46,7 @@ int runProgram(QApplication& qtApp, const QString& requestedDataDir, Application
     useProgramStyle();
     QGuiApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.wendlow.Wendlow"));
+    installAccessibleInterfaces();
     AccessibleNames accessibleNames;
     if (testIdsRequested()) {
         qtApp.installEventFilter(&accessibleNames);

@@ -60,6 +60,7 @@ MainWindow::MainWindow(Services services)
     addPrintShortcut(this, services_);
 
     contentEdit_ = place(new QPlainTextEdit(this), QStringLiteral("Text_内容"), 8, 154, 504, 392);
+    contentEdit_->setAccessibleName(QStringLiteral("日记内容"));
     contentEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tabLeavesTheBox(contentEdit_);
     contentFont_ = contentEdit_->font();
@@ -77,6 +78,8 @@ MainWindow::MainWindow(Services services)
         place(new ColourPicker(this), QStringLiteral("颜色选择器1"), 183, 149, 80, 24);
     textColourPicker_ =
         place(new ColourPicker(this), QStringLiteral("颜色选择器2"), 235, 149, 80, 24);
+    backgroundPicker_->setAccessibleName(QStringLiteral("背景颜色"));
+    textColourPicker_->setAccessibleName(QStringLiteral("字体颜色"));
     for (ColourPicker* picker : {backgroundPicker_, textColourPicker_}) {
         picker->hide();
         picker->raise();
@@ -101,20 +104,29 @@ MainWindow::MainWindow(Services services)
 
 void MainWindow::buildEntryGroup() {
     auto* group = place(new QGroupBox(this), QStringLiteral("分组框1"), 8, 16, 496, 70);
-    label(group, QStringLiteral("标签1"), QStringLiteral("标题"), 10, 16, 24, 16);
+    // Each label names its control for a screen reader.
+    QLabel* titleLabel =
+        label(group, QStringLiteral("标签1"), QStringLiteral("标题"), 10, 16, 24, 16);
     titleEdit_ = place(new QLineEdit(QStringLiteral("我的一天"), group),
                        QStringLiteral("Text_标题"), 40, 14, 168, 24);
-    label(group, QStringLiteral("标签2"), QStringLiteral("日期"), 10, 43, 24, 16);
+    titleLabel->setBuddy(titleEdit_);
+    QLabel* dateLabel =
+        label(group, QStringLiteral("标签2"), QStringLiteral("日期"), 10, 43, 24, 16);
     dateEdit_ = place(new QLineEdit(group), QStringLiteral("Text_日期"), 40, 40, 168, 24);
-    label(group, QStringLiteral("标签3"), QStringLiteral("心情"), 216, 18, 24, 16);
+    dateLabel->setBuddy(dateEdit_);
+    QLabel* moodLabel =
+        label(group, QStringLiteral("标签3"), QStringLiteral("心情"), 216, 18, 24, 16);
     moodCombo_ = place(new QComboBox(group), QStringLiteral("组合Text_心情"), 248, 16, 88, 20);
+    moodLabel->setBuddy(moodCombo_);
     moodCombo_->setEditable(true);
     moodCombo_->setInsertPolicy(QComboBox::NoInsert);
     keepTypedText(moodCombo_);
     moodCombo_->addItems({QStringLiteral("开心"), QStringLiteral("不错"), QStringLiteral("兴奋"),
                           QStringLiteral("高兴"), QStringLiteral("还可以")});
-    label(group, QStringLiteral("标签6"), QStringLiteral("天气"), 216, 42, 24, 16);
+    QLabel* weatherLabel =
+        label(group, QStringLiteral("标签6"), QStringLiteral("天气"), 216, 42, 24, 16);
     weatherCombo_ = place(new QComboBox(group), QStringLiteral("组合Text_天气"), 248, 41, 88, 20);
+    weatherLabel->setBuddy(weatherCombo_);
     weatherCombo_->setEditable(true);
     weatherCombo_->setInsertPolicy(QComboBox::NoInsert);
     keepTypedText(weatherCombo_);
@@ -170,6 +182,7 @@ void MainWindow::buildMusicGroup() {
     auto* group = place(new QGroupBox(this), QStringLiteral("分组框3"), 8, 546, 496, 32);
     label(group, QStringLiteral("标签4"), QStringLiteral("音乐"), 8, 10, 24, 16);
     musicPathEdit_ = place(new QLineEdit(group), QStringLiteral("Text_地址"), 34, 7, 126, 20);
+    musicPathEdit_->setAccessibleName(QStringLiteral("音乐文件"));
     auto* play = place(new QPushButton(QStringLiteral("播放"), group), QStringLiteral("按钮1"), 164,
                        6, 40, 22);
     connect(play, &QPushButton::clicked, this, &MainWindow::chooseMusic);
@@ -181,6 +194,7 @@ void MainWindow::buildMusicGroup() {
     label(group, QStringLiteral("标签8"), QStringLiteral("次数"), 252, 10, 24, 16);
     playCountEdit_ =
         place(new QLineEdit(QStringLiteral("1"), group), QStringLiteral("编辑框5"), 278, 7, 40, 20);
+    playCountEdit_->setAccessibleName(QStringLiteral("播放次数"));
     // Every change of the count, each key typed included, starts the music again.
     connect(playCountEdit_, &QLineEdit::textChanged, this, &MainWindow::playMusic);
     label(group, QStringLiteral("标签7"), QStringLiteral("次"), 322, 10, 16, 16);

@@ -31,6 +31,7 @@ PastEntriesWindow::PastEntriesWindow(Services services)
                            2, 264, 360, 24);
 
     list_ = place(new QListView(this), QStringLiteral("列表框1"), 0, 288, 366, 110);
+    list_->setAccessibleName(QStringLiteral("往事列表"));
     model_ = new PastEntriesModel(list_);
     list_->setModel(model_);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);

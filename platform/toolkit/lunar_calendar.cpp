@@ -31,6 +31,15 @@ LunarCalendar::LunarCalendar(QWidget* parent) : QCalendarWidget(parent) {
     setVerticalHeaderFormat(NoVerticalHeader);
     connect(this, &QCalendarWidget::currentPageChanged, this, &LunarCalendar::describeMonth);
     describeMonth();
+    // The calendar's own arrows say only "<" and ">" to a screen reader.
+    const std::pair<const char*, QString> arrows[] = {
+        {"qt_calendar_prevmonth", QStringLiteral("上个月")},
+        {"qt_calendar_nextmonth", QStringLiteral("下个月")}};
+    for (const auto& [name, text] : arrows) {
+        if (auto* arrow = findChild<QWidget*>(QLatin1String(name))) {
+            arrow->setAccessibleName(text);
+        }
+    }
     // The days are cells of the calendar's own view, which takes the keys.
     if (auto* days = findChild<QAbstractItemView*>()) {
         days->installEventFilter(this);

@@ -1,4 +1,5 @@
 #include "accessible_names.h"
+#include "accessible_roles.h"
 #include "colour_picker.h"
 #include "dialogs.h"
 #include "fatal_report.h"
@@ -11,6 +12,7 @@
 #include "picture_button.h"
 #include "toolbar_pictures.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFrame>
@@ -109,6 +111,7 @@ class TestToolkit : public QObject {
     void fontDialogStartsWithTheInitialFont();
 
     void accessibleNames();
+    void windowsAndComboBoxesForScreenReaders();
 
     void flatStyle();
     void flatComboBoxesHaveArrows_data();
@@ -798,6 +801,40 @@ void TestToolkit::flatComboBoxesHaveArrows() {
         tip += image.pixelColor(x, lowest) == arrow ? 1 : 0;
     }
     QCOMPARE(tip, 1);
+}
+
+// A fixed window is read as a frame, or a dialog while modal; an editable combo box by its
+// label, with its text as the value (Qt's own names it by its text).
+void TestToolkit::windowsAndComboBoxesForScreenReaders() {
+    installAccessibleInterfaces();
+    QPointer<CountingWindow> window = new CountingWindow;
+    auto* mood = new QComboBox(window);
+    mood->setEditable(true);
+    mood->addItems({QStringLiteral("开心"), QStringLiteral("难过")});
+    auto* label = new QLabel(QStringLiteral("心情"), window);
+    label->setBuddy(mood);
+    auto* weather = new QComboBox(window);
+    weather->setEditable(true);
+    weather->addItem(QStringLiteral("晴朗"));
+    weather->setAccessibleName(QStringLiteral("天气"));
+    loadWindow(window, false);
+
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window);
+    QVERIFY(frame);
+    QCOMPARE(frame->role(), QAccessible::Window);
+    window->setWindowModality(Qt::ApplicationModal);
+    QCOMPARE(frame->role(), QAccessible::Dialog);
+
+    QAccessibleInterface* moodBox = QAccessible::queryAccessibleInterface(mood);
+    QCOMPARE(moodBox->role(), QAccessible::ComboBox);
+    QCOMPARE(moodBox->text(QAccessible::Name), QStringLiteral("心情"));
+    QCOMPARE(moodBox->text(QAccessible::Value), QStringLiteral("开心"));
+    mood->setCurrentIndex(1);
+    QCOMPARE(moodBox->text(QAccessible::Value), QStringLiteral("难过"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(weather)->text(QAccessible::Name),
+             QStringLiteral("天气"));
+    window->close();
+    QTRY_VERIFY(!window);
 }
 
 QTEST_MAIN(TestToolkit)
