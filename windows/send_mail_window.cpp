@@ -89,8 +89,8 @@ void SendMailWindow::send() {
     bool connected = false;
     {
         WaitCursor wait;
-        connected =
-            smtp_.smtpConnect(host, services_.network.smtpPort, account, password, kReplyTimeoutMs);
+        connected = smtp_.smtpConnect(host, services_.network.smtpPort, account, password,
+                                      kReplyTimeoutMs) == SmtpConnectResult::Connected;
     }
     if (!connected) {
         boxes.show(gbk("请确认我的邮箱信息填写正确！或者请使用QQ邮箱发送"), MessageBoxes::Ok);
