@@ -6,22 +6,31 @@
 
 namespace wendlow {
 
+// The account a mail went out with, whole, and what else the send window fills in next time.
 struct MailAccount {
     Text account;
     Text password;
+    // Left out where only the account matters.
+    Text recipient = {}; // the friend mailed last
+    Text server = {};    // the server box's text: host or host:port
     friend bool operator==(const MailAccount&, const MailAccount&) = default;
 };
 
-// The remembered mail accounts, `DATEINI/em.edb`. Accounts are only appended; the first one
-// stored is the one offered.
+// The remembered mail account, `DATEINI/em.edb`: one record, the account that sent last.
+//
+// Version 1 of the file appended a record, cut to 20 bytes, at every close of the send window and
+// offered the first; a file it wrote may hold several. Of those the last record with an account
+// is offered: it is what the pupil typed last, while the first is only what was typed the first
+// time. The next store leaves the one account it stores.
 class MailAccounts {
   public:
     explicit MailAccounts(DataContext context) : context_(std::move(context)) {}
 
-    // The account of the first record (empty texts when there is none). Creates the file when it
-    // is missing; nothing when a file that is there cannot be opened.
+    // The remembered account (empty texts when there is none). Creates the file when it is
+    // missing; nothing when a file that is there cannot be opened.
     std::optional<MailAccount> loadMailAccount();
-    // Appends one record; texts longer than 20 bytes are cut. False when nothing was stored.
+    // Replaces whatever the file holds with this account, as one change. False when nothing was
+    // stored (the file is then as it was).
     bool storeMailAccount(const MailAccount& account);
 
   private:

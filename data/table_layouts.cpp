@@ -49,8 +49,14 @@ const TableLayout& mailAccountTable() {
         {
             {gbk("用户名"), FieldKind::FixedText, 20},
             {gbk("密码"), FieldKind::FixedText, 20},
+            // Version 2: the texts whole (an address is often longer than 20 bytes), and what
+            // else a successful send leaves to fill in next time.
+            {gbk("完整用户名"), FieldKind::Memo, 20},
+            {gbk("完整密码"), FieldKind::Memo, 20},
+            {gbk("收件人"), FieldKind::Memo, 20},
+            {gbk("服务器"), FieldKind::Memo, 20},
         },
-        1,
+        2,
     };
     return layout;
 }

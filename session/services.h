@@ -15,9 +15,9 @@ namespace wendlow {
 // Where the network windows go: constants of the program, which tests point at their own
 // servers on this machine.
 struct NetworkSettings {
-    int smtpPort = 25;
     QString versionUrl;
-    // An extra certificate authority to trust for STARTTLS; empty for the system's own.
+    // The certificate authorities to trust for mail instead of the system's; empty for the
+    // system's own.
     QString caFile;
 };
 

@@ -2,6 +2,8 @@
 
 #include "mail_accounts.h"
 #include "mail_compose.h"
+#include "mail_providers.h"
+#include "smtp_address.h"
 #include "wait_cursor.h"
 #include "widgets.h"
 
@@ -16,6 +18,35 @@ namespace {
 
 constexpr int kReplyTimeoutMs = 2000;
 
+// The help line under the password box: two lines of its small face. The window is taller
+// than the original 245 pixels by the room it takes, and every control below it that much lower.
+constexpr int kHelpHeight = 28;
+constexpr int kShift = 20;
+
+const char* const kGeneralHelp =
+    "SMTP地址也可以写成“服务器:端口”；密码框里一般填邮箱设置里生成的授权码。";
+
+// What a failed connect tells the pupil.
+Text connectFailureMessage(SmtpConnectResult result) {
+    switch (result) {
+    case SmtpConnectResult::LoginRefused:
+        return gbk("邮箱不让登录！请检查登陆账号，密码框里要填邮箱设置里生成的授权码，"
+                   "不是平时登录邮箱的密码。");
+    case SmtpConnectResult::Unreachable:
+        return gbk("连不上邮箱服务器！请检查电脑是否连上了网络，以及SMTP地址是否写对。");
+    case SmtpConnectResult::UntrustedCertificate:
+        return gbk("邮箱服务器的安全证书不可信，为了保护你的密码，没有登录。"
+                   "请检查SMTP地址是否写对。");
+    case SmtpConnectResult::TimedOut:
+        return gbk("邮箱服务器太久没有回答，请过一会儿再试。");
+    case SmtpConnectResult::Connected:
+    case SmtpConnectResult::NoEncryption:
+    case SmtpConnectResult::Failed:
+        break;
+    }
+    return gbk("请确认我的邮箱信息填写正确！或者请使用QQ邮箱发送");
+}
+
 } // namespace
 
 const QStringList& SendMailWindow::hosts() {
@@ -26,13 +57,14 @@ const QStringList& SendMailWindow::hosts() {
 }
 
 SendMailWindow::SendMailWindow(Services services)
-    : FixedWindow(QStringLiteral("窗口_发送好友"), QStringLiteral("发给送好友"), QSize(286, 245)),
+    : FixedWindow(QStringLiteral("窗口_发送好友"), QStringLiteral("发给送好友"),
+                  QSize(286, 245 + kShift)),
       services_(std::move(services)) {
     if (!services_.network.caFile.isEmpty()) {
         smtp_.setCaFile(services_.network.caFile);
     }
     auto* mine = place(new QGroupBox(QStringLiteral("我的邮箱信息"), this),
-                       QStringLiteral("分组框1"), 8, 8, 264, 104);
+                       QStringLiteral("分组框1"), 8, 8, 264, 104 + kShift);
     QLabel* hostLabel =
         label(mine, QStringLiteral("标签1"), QStringLiteral("SMTP地址:"), 8, 16, 56, 24);
     // The Latin letters are wide in this face; a smaller one keeps the label whole in 56 pixels.
@@ -50,18 +82,26 @@ SendMailWindow::SendMailWindow(Services services)
     password_ = place(new QLineEdit(mine), QStringLiteral("编辑框3"), 64, 64, 184, 20);
     password_->setEchoMode(QLineEdit::Password);
     password_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    help_ = label(mine, QStringLiteral("标签5"), QString(), 8, 88, 240, kHelpHeight);
+    help_->setTextFormat(Qt::PlainText);
+    help_->setWordWrap(true);
+    help_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    help_->setFont(narrow);
+    showHelpFor(QString());
 
     auto* theirs = place(new QGroupBox(QStringLiteral("他的邮箱信息"), this),
-                         QStringLiteral("分组框2"), 8, 114, 264, 56);
+                         QStringLiteral("分组框2"), 8, 114 + kShift, 264, 56);
     label(theirs, QStringLiteral("标签4"), QStringLiteral("邮箱"), 8, 24, 24, 16);
     recipient_ = place(new QLineEdit(theirs), QStringLiteral("编辑框4"), 37, 24, 211, 20);
 
     auto* sendButton = place(new QPushButton(QStringLiteral("好了，发送吧！"), this),
-                             QStringLiteral("按钮1"), 48, 176, 96, 32);
+                             QStringLiteral("按钮1"), 48, 176 + kShift, 96, 32);
     auto* quit = place(new QPushButton(QStringLiteral("我要退出！"), this), QStringLiteral("按钮2"),
-                       160, 176, 80, 32);
+                       160, 176 + kShift, 80, 32);
     connect(sendButton, &QPushButton::clicked, this, &SendMailWindow::send);
     connect(quit, &QPushButton::clicked, this, [this] { destroyWindow(this); });
+    connect(account_, &QLineEdit::textChanged, this, &SendMailWindow::showHelpFor);
+    connect(account_, &QLineEdit::textEdited, this, &SendMailWindow::fillServerFor);
 }
 
 void SendMailWindow::created() {
@@ -74,29 +114,62 @@ void SendMailWindow::created() {
     }
     account_->setText(toUnicode(stored->account));
     password_->setText(toUnicode(stored->password));
+    recipient_->setText(toUnicode(stored->recipient));
+    // The server that sent last; an account stored by an earlier version came without one.
+    if (!stored->server.isEmpty()) {
+        host_->setEditText(toUnicode(stored->server));
+    } else {
+        fillServerFor(account_->text());
+    }
+}
+
+void SendMailWindow::showHelpFor(const QString& account) {
+    const MailProvider* provider = providerOfAccount(fromUnicode(account));
+    help_->setText(provider ? toUnicode(provider->help) : QString::fromUtf8(kGeneralHelp));
+}
+
+void SendMailWindow::fillServerFor(const QString& account) {
+    const MailProvider* provider = providerOfAccount(fromUnicode(account));
+    if (provider && !provider->server.isEmpty()) {
+        host_->setEditText(toUnicode(provider->server));
+    }
 }
 
 void SendMailWindow::send() {
-    const Text host = fromUnicode(host_->currentText());
+    const Text server = fromUnicode(host_->currentText());
     const Text account = fromUnicode(account_->text());
     const Text password = fromUnicode(password_->text());
     const Text recipient = fromUnicode(recipient_->text());
     MessageBoxes& boxes = services_.boxes;
-    if (host.isEmpty() || account.isEmpty() || password.isEmpty() || recipient.isEmpty()) {
+    if (server.isEmpty() || account.isEmpty() || password.isEmpty() || recipient.isEmpty()) {
         boxes.show(gbk("请确认我的邮箱信息是否填写，以及他的邮箱不为空！"), MessageBoxes::Ok);
         return;
     }
-    bool connected = false;
+    const MailProvider* provider = providerOfAccount(account);
+    if (provider && !provider->passwordLogin) {
+        boxes.show(gbk("Outlook和Hotmail邮箱从2024年9月起不能再用密码发信了。"
+                       "请换用QQ邮箱或网易邮箱，并在密码框里填它的授权码。"),
+                   MessageBoxes::Ok);
+        return;
+    }
+    const std::optional<SmtpAddress> address = parseSmtpAddress(server);
+    if (!address) {
+        boxes.show(gbk("SMTP地址的写法不对！请写成“服务器”或“服务器:端口”，"
+                       "比如smtp.qq.com或smtp.qq.com:465。"),
+                   MessageBoxes::Ok);
+        return;
+    }
+    SmtpConnectResult connected = SmtpConnectResult::Failed;
     {
         WaitCursor wait;
         connected =
-            smtp_.smtpConnect(host, services_.network.smtpPort, account, password, kReplyTimeoutMs);
+            smtp_.smtpConnect(address->host, address->port, account, password, kReplyTimeoutMs);
     }
-    if (!connected) {
-        boxes.show(gbk("请确认我的邮箱信息填写正确！或者请使用QQ邮箱发送"), MessageBoxes::Ok);
+    if (connected != SmtpConnectResult::Connected) {
+        boxes.show(connectFailureMessage(connected), MessageBoxes::Ok);
         return;
     }
-    services_.state.senderAddress = senderAddressFor(account, host);
+    services_.state.senderAddress = senderAddressFor(account, address->host);
     const DiaryEntry entry = services_.host.editorEntry().value_or(DiaryEntry{});
     Text result;
     {
@@ -105,17 +178,14 @@ void SendMailWindow::send() {
         result = smtp_.smtpSend(mailSubject(services_.state.ownerName(), entry), mailBody(entry),
                                 recipient, Text(), Text(), from, from);
     }
-    if (result.isEmpty()) {
-        boxes.show(gbk("太好了，发送给") + recipient + gbk("的邮件成功发送！"), MessageBoxes::Ok);
-    } else {
+    if (!result.isEmpty()) {
         boxes.show(gbk("不知道为什么，邮件无法发出！请检查对方邮箱是否正确以及是否存在！"),
                    MessageBoxes::Ok);
+        return;
     }
-}
-
-void SendMailWindow::willBeDestroyed() {
-    MailAccounts(services_.data)
-        .storeMailAccount({fromUnicode(account_->text()), fromUnicode(password_->text())});
+    // Only an account that has just sent is worth remembering; it takes the place of the last.
+    MailAccounts(services_.data).storeMailAccount({account, password, recipient, server});
+    boxes.show(gbk("太好了，发送给") + recipient + gbk("的邮件成功发送！"), MessageBoxes::Ok);
 }
 
 } // namespace wendlow

@@ -57,6 +57,9 @@ struct CurlApi {
     CURLcode setCallback(CURL* curl, CURLoption option, curl_xferinfo_callback value) const {
         return curl_easy_setopt(curl, option, value);
     }
+    CURLcode setCallback(CURL* curl, CURLoption option, curl_sockopt_callback value) const {
+        return curl_easy_setopt(curl, option, value);
+    }
 };
 
 // libcurl, loaded and set up when the first mail or request needs it.

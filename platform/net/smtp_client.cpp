@@ -2,6 +2,7 @@
 
 #include "curl_handle.h"
 #include "mail_message.h"
+#include "smtp_address.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -9,10 +10,15 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
+#include <vector>
 
 namespace wendlow {
 
@@ -114,18 +120,47 @@ Text newMessageId(const Text& from) {
 // Greeting, EHLO, STARTTLS, TLS handshake, EHLO again, AUTH.
 constexpr long loginSteps = 6;
 
-// Ends the login when the TCP connection is not up within the time-out.
-struct TcpConnectWatch {
-    const net::CurlApi& lib;
-    CURL* curl;
+// Ends the login when the TCP connection is not up within the time-out, or when the server,
+// once connected, has sent nothing for the time-out: libcurl limits the wait for each SMTP reply
+// itself, but not the wait for a TLS handshake (an SMTPS server that takes the connection and
+// never answers the handshake would otherwise have only the whole login's limit). Every wait of
+// the login is one for the server, so a silence that long is a server that does not answer.
+struct ConnectWatch {
+    enum class Stall { None, TcpConnect, Silence };
+
     QElapsedTimer started;
     qint64 limitMs;
+    std::vector<curl_socket_t> sockets; // every socket libcurl made, to look at their TCP state
+    Stall stall = Stall::None;
 
     static int check(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        const auto* watch = static_cast<const TcpConnectWatch*>(self);
-        curl_off_t connectedAfter = 0;
-        watch->lib.curl_easy_getinfo(watch->curl, CURLINFO_CONNECT_TIME_T, &connectedAfter);
-        return connectedAfter == 0 && watch->started.elapsed() >= watch->limitMs ? 1 : 0;
+        auto* watch = static_cast<ConnectWatch*>(self);
+        watch->stall = watch->stalled();
+        return watch->stall == Stall::None ? 0 : 1;
+    }
+
+    static int socketMade(void* self, curl_socket_t socket, curlsocktype) {
+        static_cast<ConnectWatch*>(self)->sockets.push_back(socket);
+        return CURL_SOCKOPT_OK;
+    }
+
+    Stall stalled() const {
+        bool connected = false;
+        quint32 silentMs = std::numeric_limits<quint32>::max();
+        for (const curl_socket_t socket : sockets) {
+            tcp_info info{};
+            socklen_t size = sizeof info;
+            if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+                info.tcpi_state == TCP_ESTABLISHED) {
+                connected = true;
+                // Since the last byte from the server, or since the connect when none came yet.
+                silentMs = std::min(silentMs, info.tcpi_last_data_recv);
+            }
+        }
+        if (!connected) {
+            return started.elapsed() >= limitMs ? Stall::TcpConnect : Stall::None;
+        }
+        return silentMs >= limitMs ? Stall::Silence : Stall::None;
     }
 };
 
@@ -251,6 +286,13 @@ class SmtpClient::Session {
     Text pending_;
 };
 
+// One connect and login with one way of TLS: its result, and whether the server answered a TLS
+// handshake with something that is no TLS (so that STARTTLS on a new connection may do).
+struct SmtpClient::Attempt {
+    SmtpConnectResult result = SmtpConnectResult::Failed;
+    bool notTls = false;
+};
+
 SmtpClient::SmtpClient(net::CurlLibrary& curl) : curl_(curl) {}
 
 SmtpClient::~SmtpClient() = default;
@@ -259,26 +301,44 @@ void SmtpClient::setCaFile(const QString& path) {
     caFile_ = path;
 }
 
-bool SmtpClient::smtpConnect(const Text& host, int port, const Text& user, const Text& password,
-                             int timeoutMs) {
+SmtpConnectResult SmtpClient::smtpConnect(const Text& host, int port, const Text& user,
+                                          const Text& password, int timeoutMs) {
     session_.reset();
     const QByteArray hostPart = urlHost(host);
+    // A text that is no host name has no server to reach, as one that names no known host.
     if (hostPart.isEmpty() || port < 1 || port > 65535) {
-        return false;
+        return SmtpConnectResult::Unreachable;
     }
-    // Without libcurl the connect fails like one that finds no server.
     const net::CurlApi* loaded = curl_.api();
     if (loaded == nullptr) {
-        return false;
+        return SmtpConnectResult::Failed;
     }
-    const net::CurlApi& lib = *loaded;
-    net::CurlEasy curl = net::makeCurlEasy(lib);
-    if (!curl) {
-        return false;
-    }
+    const QByteArray where = hostPart + ':' + QByteArray::number(port);
+    const QByteArray smtps = "smtps://" + where;
+    const QByteArray smtp = "smtp://" + where;
     // A limit of 0 would mean libcurl's own (minutes); the smallest real limit is 1 ms.
     timeoutMs = std::max(timeoutMs, 1);
-    const QByteArray url = "smtp://" + hostPart + ':' + QByteArray::number(port);
+    if (port == kSmtpsPort) {
+        return attempt(*loaded, smtps, user, password, timeoutMs, true).result;
+    }
+    if (port == 587 || port == 25) {
+        return attempt(*loaded, smtp, user, password, timeoutMs, false).result;
+    }
+    // Another port may be either; a server that starts in clear shows it at the first reply, so
+    // trying TLS first costs one short exchange, while waiting for a greeting from a server that
+    // waits for a handshake would cost the whole time-out.
+    const Attempt tls = attempt(*loaded, smtps, user, password, timeoutMs, true);
+    return tls.notTls ? attempt(*loaded, smtp, user, password, timeoutMs, false).result
+                      : tls.result;
+}
+
+SmtpClient::Attempt SmtpClient::attempt(const net::CurlApi& lib, const QByteArray& url,
+                                        const Text& user, const Text& password, int timeoutMs,
+                                        bool tlsFromStart) {
+    net::CurlEasy curl = net::makeCurlEasy(lib);
+    if (!curl) {
+        return {};
+    }
     // SASL expects UTF-8; the account comes in as GBK like every text of the program.
     const QByteArray userUtf8 = toUnicode(user).toUtf8();
     const QByteArray passwordUtf8 = toUnicode(password).toUtf8();
@@ -286,41 +346,73 @@ bool SmtpClient::smtpConnect(const Text& host, int port, const Text& user, const
 
     CURL* h = curl.get();
     lib.setText(h, CURLOPT_URL, url.constData());
-    lib.setText(h, CURLOPT_PROTOCOLS_STR, "smtp");
+    lib.setText(h, CURLOPT_PROTOCOLS_STR, tlsFromStart ? "smtps" : "smtp");
     lib.setText(h, CURLOPT_USERNAME, userUtf8.constData());
     lib.setText(h, CURLOPT_PASSWORD, passwordUtf8.constData());
     // STARTTLS whenever the server offers it. A password never crosses the network in clear:
     // with a login to make, a server without STARTTLS, or one that refuses it, is refused.
     const bool login = !user.isEmpty() || !password.isEmpty();
-    lib.setLong(h, CURLOPT_USE_SSL, static_cast<long>(login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    if (!tlsFromStart) {
+        lib.setLong(h, CURLOPT_USE_SSL, static_cast<long>(login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    }
+    // libcurl's defaults, set all the same: there is no way to turn the checks off.
+    lib.setLong(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib.setLong(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.isEmpty()) {
         lib.setText(h, CURLOPT_CAINFO, caFile.constData());
     }
     // Greeting, EHLO, STARTTLS and AUTH only; the mail transaction is ours.
     lib.setLong(h, CURLOPT_CONNECT_ONLY, 1L);
-    // Each step of the login has the time-out: the name lookup with the TCP connect (watched by
-    // the progress callback, which libcurl calls about once a second), and each server reply.
-    // The TLS handshake has no limit of its own, so the whole login gets one step's time for
-    // each of its steps.
-    TcpConnectWatch watch{lib, h, QElapsedTimer(), timeoutMs};
+    // Each step of the login has the time-out: the name lookup with the TCP connect, and each
+    // answer of the server, the TLS handshake's too (watched by the progress callback, which
+    // libcurl calls about once a second); the whole login gets one step's time for each of its
+    // steps.
+    ConnectWatch watch{QElapsedTimer(), timeoutMs, {}};
     watch.started.start();
+    lib.setCallback(h, CURLOPT_SOCKOPTFUNCTION, &ConnectWatch::socketMade);
+    lib.setPointer(h, CURLOPT_SOCKOPTDATA, &watch);
     lib.setLong(h, CURLOPT_NOPROGRESS, 0L);
-    lib.setCallback(h, CURLOPT_XFERINFOFUNCTION, &TcpConnectWatch::check);
+    lib.setCallback(h, CURLOPT_XFERINFOFUNCTION, &ConnectWatch::check);
     lib.setPointer(h, CURLOPT_XFERINFODATA, &watch);
     lib.setLong(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((timeoutMs + 999) / 1000));
     lib.setLong(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs) * loginSteps);
     lib.setLong(h, CURLOPT_NOSIGNAL, 1L);
 
-    if (lib.curl_easy_perform(h) != CURLE_OK) {
-        return false;
+    const CURLcode code = lib.curl_easy_perform(h);
+    // libcurl notes the local port once the TCP connection is up, even when TLS then fails.
+    long localPort = 0;
+    lib.curl_easy_getinfo(h, CURLINFO_LOCAL_PORT, &localPort);
+    const bool tcpConnected = localPort != 0;
+    switch (code) {
+    case CURLE_OK:
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        return {SmtpConnectResult::Unreachable};
+    case CURLE_ABORTED_BY_CALLBACK:
+        return {watch.stall == ConnectWatch::Stall::TcpConnect ? SmtpConnectResult::Unreachable
+                                                               : SmtpConnectResult::TimedOut};
+    case CURLE_OPERATION_TIMEDOUT:
+        return {tcpConnected ? SmtpConnectResult::TimedOut : SmtpConnectResult::Unreachable};
+    case CURLE_LOGIN_DENIED:
+        return {SmtpConnectResult::LoginRefused};
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return {SmtpConnectResult::UntrustedCertificate};
+    case CURLE_USE_SSL_FAILED:
+        return {SmtpConnectResult::NoEncryption};
+    case CURLE_SSL_CONNECT_ERROR:
+        // The TLS layer read something that is no TLS; a server in clear sends its greeting.
+        return {SmtpConnectResult::Failed, tlsFromStart && tcpConnected};
+    default:
+        return {};
     }
     curl_socket_t socket = CURL_SOCKET_BAD;
     if (lib.curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
         socket == CURL_SOCKET_BAD) {
-        return false;
+        return {};
     }
     session_ = std::make_unique<Session>(lib, std::move(curl), socket, timeoutMs);
-    return true;
+    return {SmtpConnectResult::Connected};
 }
 
 Text SmtpClient::smtpSend(const Text& subject, const Text& body, const Text& to, const Text& cc,

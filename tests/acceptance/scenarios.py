@@ -17,6 +17,8 @@ import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+# The mail client's test server, which the mail scenario starts on a free port.
+SMTP_SERVER = os.path.join(HERE, "..", "platform", "net", "smtp_server.py")
 
 import wendlow_driver as driver  # noqa: E402
 from wendlow_driver import Failure, wait_for  # noqa: E402
@@ -501,15 +503,13 @@ def export_import(program):
 
 
 def start_mail_server(directory, certificates, user, password):
-    """The test SMTP server on 127.0.0.1 port 25, where the program always sends, with STARTTLS
-    and a certificate from an authority made in `certificates`."""
-    if os.geteuid() != 0:
-        raise Skip("sending mail needs a server on port 25, which only root may open "
-                   f"(running as uid {os.geteuid()})")
+    """The mail client's test SMTP server on a free port of 127.0.0.1, with TLS from the first
+    byte (as the large providers' port 465 has it) and a certificate from an authority made in
+    `certificates`; the server and its port."""
     os.makedirs(directory)
     os.makedirs(certificates)
-    server = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "mail_server.py"),
-                               "--dir", directory, "--tls-dir", certificates,
+    server = subprocess.Popen(["/usr/bin/python3", SMTP_SERVER,
+                               "--dir", directory, "--tls-dir", certificates, "--implicit-tls",
                                "--user", user, "--password", password],
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                               stdin=subprocess.DEVNULL)
@@ -521,15 +521,13 @@ def start_mail_server(directory, certificates, user, password):
         return server.stdout.readline() if ready else None
 
     try:
-        line = wait_for("the mail server on port 25", first_line).decode(errors="replace").strip()
+        line = wait_for("the mail server", first_line).decode(errors="replace").strip()
     except Failure:
         stop_process(server)
         raise
-    if line == "PORT 25":
-        return server
+    if line.startswith("PORT "):
+        return server, int(line[len("PORT "):])
     stop_process(server)
-    if line.startswith("UNAVAILABLE"):
-        raise Skip(f"port 25 on 127.0.0.1 cannot be had: {line[len('UNAVAILABLE '):]}")
     raise Failure(f"the mail server did not start: {line}")
 
 
@@ -564,10 +562,14 @@ def trusting(authority):
 
 
 def send_mail(program):
-    account, password, recipient = "xiaoming", "mima-123", "friend@example.org"
+    # An address longer than the 20 bytes the first version kept, at a provider the program
+    # knows; a password of more than 20 bytes too.
+    account, password, recipient = ("xiaoming.zhang2015@163.com", "mima-123-abcdefghijklmnop",
+                                     "friend@example.org")
     server_dir = program.path("mail-server")
     certificates = program.path("mail-certificates")
-    server = start_mail_server(server_dir, certificates, account, password)
+    server, port = start_mail_server(server_dir, certificates, account, password)
+    server_text = f"127.0.0.1:{port}"
     try:
         # The login goes only inside TLS; the program must trust the server's certificate.
         program.kill()
@@ -581,8 +583,19 @@ def send_mail(program):
 
         program.press(program.button(main, "发送日记"))
         window = program.window(SEND_MAIL)
-        program.set_text(driver.edit_field(program.control(window, "组合框1")), "127.0.0.1")
-        program.set_text(program.control(window, "编辑框2"), account)
+        host = driver.edit_field(program.control(window, "组合框1"))
+        # Typing a 163 address fills in its provider's server and says where its
+        # authorization code comes from.
+        account_box = program.control(window, "编辑框2")
+        driver.click(account_box, window)
+        driver.type_keys(account)
+        wait_for("the account typed", lambda: driver.text_of(account_box) == account)
+        wait_for("smtp.163.com filled in", lambda: driver.text_of(host) == "smtp.163.com")
+        help_line = program.control(window, "标签5")
+        wait_for("the help line about the authorization code",
+                 lambda: "授权码" in driver.name_of(help_line))
+        # The test server stands in for the provider's, reached through host:port.
+        program.set_text(host, server_text)
         program.set_text(program.control(window, "编辑框3"), password)
         program.set_text(program.control(window, "编辑框4"), recipient)
         press_and_expect_message(program, window, "好了，发送吧！",
@@ -592,26 +605,34 @@ def send_mail(program):
         expect(mails == ["msg-1.json"], f"the mail server holds {mails}, expected one mail")
         with open(os.path.join(server_dir, mails[0]), encoding="utf-8") as f:
             mail = json.load(f)
-        # The host 127.0.0.1 gives the domain after its first full stop.
-        sender = f"{account}@0.0.1"
+        # An account that is an address is the sender as it stands.
         subject = f"小小主人跟你分享他的日记：{title}"
         body = (f"日记标题：{entry[0]}     这篇日记完成于：{entry[1]}\r\n那时我的心情{entry[2]}"
                 f"     以及那时的天气：{entry[3]}\r\n" + entry[4].replace("\n", "\r\n"))
         got = {"subject": mail["subject"], "from": mail["mail_from"], "to": mail["rcpt_tos"],
                "body": bytes.fromhex(mail["body_hex"])}
-        want = {"subject": subject, "from": sender, "to": [recipient], "body": body.encode("gbk")}
+        want = {"subject": subject, "from": account, "to": [recipient], "body": body.encode("gbk")}
         for key, value in want.items():
             expect(got[key] == value, f"the mail's {key} is {got[key]!r}, expected {value!r}")
         expect(mail["tls"], "the mail did not come over TLS")
 
-        # The account is remembered for the next time the window opens.
+        # The account that sent is remembered whole for the next time the window opens, with
+        # its server and its recipient.
         program.close_window(SEND_MAIL)
         wait_for_window_gone(program, SEND_MAIL)
         program.press(program.button(main, "发送日记"))
         window = program.window(SEND_MAIL)
-        remembered = program.control(window, "编辑框2")
-        wait_for(f"the account '{account}' remembered",
-                 lambda: driver.text_of(remembered) == account)
+        remembered = {"编辑框2": account, "编辑框4": recipient}
+        for name, text in remembered.items():
+            box = program.control(window, name)
+            wait_for(f"'{text}' remembered in {name}",
+                     lambda box=box, text=text: driver.text_of(box) == text)
+        host = driver.edit_field(program.control(window, "组合框1"))
+        wait_for(f"the server '{server_text}' remembered",
+                 lambda: driver.text_of(host) == server_text)
+        password_box = program.control(window, "编辑框3")
+        wait_for("the whole password remembered",
+                 lambda: password_box.get_character_count() == len(password))
         program.close_window(SEND_MAIL)
         wait_for_window_gone(program, SEND_MAIL)
     finally:

@@ -470,6 +470,11 @@ def _xdotool(*args):
     subprocess.run(["xdotool", *[str(a) for a in args]], check=True, timeout=10)
 
 
+def type_keys(text):
+    """Types ASCII text into whatever has the keyboard focus, key by key, as a person would."""
+    _xdotool("type", "--delay", 30, text)
+
+
 def click(acc, top, button=1, count=1):
     """Clicks the middle of an object, as a person would; count=2 double-clicks it.
 

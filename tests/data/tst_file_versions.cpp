@@ -135,6 +135,12 @@ QByteArrayList storedRecords(const QString& path, const TableLayout& layout) {
     return out;
 }
 
+// The number of fields the file has, read past the sessions.
+int storedFieldCount(const QString& path, const TableLayout& layout) {
+    RecordStore rs(nullptr);
+    return rs.open(path, layout.alias, layout.fileKey) ? int(rs.fields().size()) : -1;
+}
+
 // The version the file names, read past the store; 0 when it names none.
 int namedVersion(const QString& path) {
     Database db = Database::open(path, SQLITE_OPEN_READONLY);
@@ -157,6 +163,12 @@ void upgradeAndCheck(TempDir& dir, const QString& path, const TableLayout& old,
     const QByteArrayList before = storedRecords(path, old);
     QCOMPARE(namedVersion(path), 0);
     const AddedFields added = addedFields(old);
+    // What the fields added to the file read as in its records: those of this version's layout
+    // that the first version lacked (the mail accounts have some), then those of the later one.
+    QByteArray upgradeBlanks;
+    for (size_t n = size_t(storedFieldCount(path, old)); n < next.fields.size(); ++n) {
+        upgradeBlanks += isTextKind(next.fields[n].kind) ? " ''" : " 0";
+    }
     const QByteArray blanks = " '' '' 0";
 
     {
@@ -174,7 +186,7 @@ void upgradeAndCheck(TempDir& dir, const QString& path, const TableLayout& old,
     QCOMPARE(namedVersion(path), next.version);
     QByteArrayList upgraded;
     for (const QByteArray& line : before) {
-        upgraded << line + blanks;
+        upgraded << line + upgradeBlanks;
     }
     QCOMPARE(storedRecords(path, old), upgraded);
 
@@ -259,7 +271,7 @@ class TestFileVersions : public QObject {
 void TestFileVersions::firstVersionFilesReadWhole() {
     ProgramDir dir;
     QVERIFY(copyFixture(dir.path()));
-    const auto before = treeBytes(dir.path());
+    QMap<QString, QByteArray> before = treeBytes(dir.path());
     const DataContext& context = dir.context();
 
     BookRegistry registry(context);
@@ -280,7 +292,15 @@ void TestFileVersions::firstVersionFilesReadWhole() {
         }
     }
 
+    // The mail account store brings its file up to date as it opens it (version 2 keeps the
+    // texts whole); the account stays as it was.
+    const QString mail = dir.path(QStringLiteral("DATEINI/em.edb"));
+    const QByteArrayList mailRecords = storedRecords(mail, mailAccountTable());
     QCOMPARE(MailAccounts(context).loadMailAccount(), std::optional(kAccount));
+    QCOMPARE(namedVersion(mail), mailAccountTable().version);
+    QCOMPARE(storedRecords(mail, mailAccountTable()),
+             QByteArrayList{mailRecords.first() + " '' '' '' ''"});
+    before.remove(QStringLiteral("DATEINI/em.edb"));
 
     const ProgramSettings settings(context);
     QCOMPARE(settings.version(), Text("1.0"));
@@ -299,8 +319,10 @@ void TestFileVersions::firstVersionFilesReadWhole() {
     QCOMPARE(drafts.find(kHappy), std::optional(happyDraft));
     QCOMPARE(drafts.find(kSummer), std::optional(summerDraft));
 
-    // Files of the first version are read as they are: not one byte changes.
-    QCOMPARE(treeBytes(dir.path()), before);
+    // Every other file of the first version is read as it is: not one byte changes.
+    QMap<QString, QByteArray> after = treeBytes(dir.path());
+    after.remove(QStringLiteral("DATEINI/em.edb"));
+    QCOMPARE(after, before);
     QVERIFY(dir.fatal.calls.empty());
 }
 
@@ -351,12 +373,20 @@ void TestFileVersions::laterVersionUpgradesEveryFile() {
         QCOMPARE(registry.appendBook(book), RegistryResult::Ok);
         QCOMPARE(registry.readBook(registry.countBooks() - 1), std::optional(book));
     } else {
+        // The last record is offered, its texts whole; a store leaves one account.
         MailAccounts accounts(context);
-        QCOMPARE(accounts.loadMailAccount(), std::optional(kAccount));
-        QVERIFY(accounts.storeMailAccount({Text("other@example.com"), Text("pw")}));
-        QCOMPARE(accounts.loadMailAccount(), std::optional(kAccount));
+        const MailAccount latest{gbk("值13"), gbk("值14"), gbk("值15"), gbk("值16")};
+        QCOMPARE(accounts.loadMailAccount(), std::optional(latest));
+        const MailAccount other{Text("other@example.com"), Text("pw"), Text("friend@example.com"),
+                                Text("smtp.example.com")};
+        QVERIFY(accounts.storeMailAccount(other));
+        QCOMPARE(accounts.loadMailAccount(), std::optional(other));
+        QCOMPARE(countRecords<AccountField>(nullptr, path), 1);
     }
-    QCOMPARE(namedVersion(path), 2);
+    const int laterVersion = which == 0   ? nextEntryTable().version
+                             : which == 1 ? nextRegistryTable().version
+                                          : nextMailAccountTable().version;
+    QCOMPARE(namedVersion(path), laterVersion);
     QVERIFY(dir.fatal.calls.empty());
 }
 

@@ -69,8 +69,10 @@ void TestTableSession::eachLayoutIsItsFiles_data() {
                                                 gbk("留点信息"), gbk("天数"), gbk("开锁密码")}
                               << QList<FieldKind>{text, text, memo, FieldKind::Integer, text};
     QTest::newRow("mail accounts")
-        << 2 << Text("em") << gbk("晴空又LanQiao580") << QByteArrayList{gbk("用户名"), gbk("密码")}
-        << QList<FieldKind>{text, text};
+        << 2 << Text("em") << gbk("晴空又LanQiao580")
+        << QByteArrayList{gbk("用户名"),   gbk("密码"),   gbk("完整用户名"),
+                          gbk("完整密码"), gbk("收件人"), gbk("服务器")}
+        << QList<FieldKind>{text, text, memo, memo, memo, memo};
 }
 
 void TestTableSession::eachLayoutIsItsFiles() {

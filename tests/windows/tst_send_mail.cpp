@@ -1,5 +1,6 @@
 #include "mail_accounts.h"
 #include "mail_compose.h"
+#include "mail_providers.h"
 #include "mail_records.h"
 #include "program_fixture.h"
 #include "python_server.h"
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -20,21 +22,38 @@ using namespace wendlow;
 using namespace wendlow::test;
 
 Q_DECLARE_METATYPE(wendlow::MailAccount)
-Q_DECLARE_METATYPE(std::vector<wendlow::MailAccount>)
+Q_DECLARE_METATYPE(std::optional<wendlow::MailAccount>)
 
 namespace {
 
 const QString kSendMail = QStringLiteral("窗口_发送好友");
 const Text kFillIn = gbk("请确认我的邮箱信息是否填写，以及他的邮箱不为空！");
 const Text kCheckAccount = gbk("请确认我的邮箱信息填写正确！或者请使用QQ邮箱发送");
+const Text kLoginRefused = gbk("邮箱不让登录！请检查登陆账号，密码框里要填邮箱设置里生成的授权码，"
+                               "不是平时登录邮箱的密码。");
+const Text kUnreachable = gbk("连不上邮箱服务器！请检查电脑是否连上了网络，以及SMTP地址是否写对。");
+const Text kUntrusted = gbk("邮箱服务器的安全证书不可信，为了保护你的密码，没有登录。"
+                            "请检查SMTP地址是否写对。");
+const Text kTimedOut = gbk("邮箱服务器太久没有回答，请过一会儿再试。");
+const Text kBadServer = gbk("SMTP地址的写法不对！请写成“服务器”或“服务器:端口”，"
+                            "比如smtp.qq.com或smtp.qq.com:465。");
+const Text kNoOutlook = gbk("Outlook和Hotmail邮箱从2024年9月起不能再用密码发信了。"
+                            "请换用QQ邮箱或网易邮箱，并在密码框里填它的授权码。");
+const QString kGeneralHelp =
+    QStringLiteral("SMTP地址也可以写成“服务器:端口”；密码框里一般填邮箱设置里生成的授权码。");
 const Text kNotSent = gbk("不知道为什么，邮件无法发出！请检查对方邮箱是否正确以及是否存在！");
 const QString kUser = QStringLiteral("user");
 const QString kPassword = QStringLiteral("secret");
 const QString kFriend = QStringLiteral("friend@example.com");
 const QString kRefused = QStringLiteral("nobody@example.com");
 const QString kHost = QStringLiteral("127.0.0.1");
-// The account at the test server, with the domain the host text 127.0.0.1 gives.
+// The account at the test server, with the domain the host 127.0.0.1 gives (the port is no part
+// of it).
 const Text kSender = "user@0.0.1";
+// The account of the server with TLS from the first byte: 33 bytes, and a password of 30, longer
+// than the 20 bytes the first version of the account file kept.
+const QString kLongAccount = QStringLiteral("xiaoming.zhang2015.ab@example.com");
+const QString kLongPassword = QStringLiteral("abcdefghij0123456789ABCDEFGHIJ");
 const Text kEarlierSender = "earlier@example.com";
 
 Text sentTo(const QString& recipient) {
@@ -44,12 +63,16 @@ Text sentTo(const QString& recipient) {
 // The certificate authority of the test servers; the program is told to trust it.
 QString gCaFile;
 
-// Starts the program mailing through `port`, for the owner 小明, who has mailed before.
-bool startMailing(ProgramFixture& f, int port) {
+// The server box's text for a test server.
+QString at(int port) {
+    return kHost + QLatin1Char(':') + QString::number(port);
+}
+
+// Starts the program for the owner 小明, who has mailed before.
+bool startMailing(ProgramFixture& f) {
     if (!f.start({.welcomeHidden = true})) {
         return false;
     }
-    f.app().network().smtpPort = port;
     f.app().network().caFile = gCaFile;
     BookRecord book = f.book().record();
     book.owner = gbk("小明");
@@ -66,10 +89,13 @@ struct Form {
         : host(window->findChild<QComboBox*>(QStringLiteral("组合框1"))),
           account(window->findChild<QLineEdit*>(QStringLiteral("编辑框2"))),
           password(window->findChild<QLineEdit*>(QStringLiteral("编辑框3"))),
+          help(window->findChild<QLabel*>(QStringLiteral("标签5"))),
           recipient(window->findChild<QLineEdit*>(QStringLiteral("编辑框4"))),
           send(window->findChild<QAbstractButton*>(QStringLiteral("按钮1"))),
           quit(window->findChild<QAbstractButton*>(QStringLiteral("按钮2"))) {}
-    bool complete() const { return host && account && password && recipient && send && quit; }
+    bool complete() const {
+        return host && account && password && help && recipient && send && quit;
+    }
     void fill(const QString& h, const QString& a, const QString& p, const QString& r) const {
         host->setEditText(h);
         account->setText(a);
@@ -80,6 +106,7 @@ struct Form {
     QComboBox* host;
     QLineEdit* account;
     QLineEdit* password;
+    QLabel* help;
     QLineEdit* recipient;
     QAbstractButton* send;
     QAbstractButton* quit;
@@ -108,8 +135,17 @@ qint64 pressTimed(QAbstractButton* button) {
     return clock.elapsed();
 }
 
+QString accountFile(ProgramFixture& f) {
+    return f.context().path(QStringLiteral("DATEINI/em.edb"));
+}
+
 std::vector<MailAccount> storedRecords(ProgramFixture& f) {
-    return storedMailRecords(f.context().path(QStringLiteral("DATEINI/em.edb")));
+    return storedMailRecords(accountFile(f));
+}
+
+// Whether the label shows all of its text in the room it has.
+bool fits(const QLabel* label) {
+    return label->heightForWidth(label->width()) <= label->height();
 }
 
 QStringList strings(const QJsonValue& array) {
@@ -134,35 +170,52 @@ class TestSendMail : public QObject {
     void emptyFieldsAreRefused_data();
     void emptyFieldsAreRefused();
     void sendsTheEntry();
-    void loginOverStartTls();
+    void loginOnlyInsideTls_data();
+    void loginOnlyInsideTls();
     void unreadableAccountFileIsKept();
     void blankRecipientPassesTheCheck();
     void connectFails_data();
     void connectFails();
+    void unusableServerText_data();
+    void unusableServerText();
     void refusedRecipient();
-    void closingStoresTheAccount_data();
-    void closingStoresTheAccount();
+    void accountThatSentIsRememberedWhole();
+    void closingStoresNothing_data();
+    void closingStoresNothing();
+    void providerFillsServerAndHelp_data();
+    void providerFillsServerAndHelp();
+    void outlookIsNotTried();
     void senderAddress_data();
     void senderAddress();
 
   private:
-    int mailCount() const {
-        return int(QDir(mailDir_).entryList({QStringLiteral("msg-*.json")}, QDir::Files).size());
+    int mailCount(const QString& dir) const {
+        return int(QDir(dir).entryList({QStringLiteral("msg-*.json")}, QDir::Files).size());
     }
-    QJsonObject mail(int number) const {
-        QFile file(mailDir_ + QStringLiteral("/msg-%1.json").arg(number));
+    int mailCount() const { return mailCount(mailDir_); }
+    QJsonObject mail(int number, const QString& dir = {}) const {
+        QFile file((dir.isEmpty() ? mailDir_ : dir) + QStringLiteral("/msg-%1.json").arg(number));
         return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
                                               : QJsonObject();
     }
-    int loginCount() const {
-        return int(readFile(mailDir_ + QStringLiteral("/auth.jsonl")).count('\n'));
+    int loginCount(const QString& dir) const {
+        return int(readFile(dir + QStringLiteral("/auth.jsonl")).count('\n'));
+    }
+    int loginCount() const { return loginCount(mailDir_); }
+    // The server of that name and the folder where it keeps mails and logins.
+    int portOf(const QString& name) const;
+    QString dirOf(const QString& name) const {
+        return name == QLatin1String("mail") ? mailDir_ : temp_.filePath(name);
     }
 
     QTemporaryDir temp_;
     QString mailDir_;
     QString plainMailDir_;
     QString certDir_;
-    PythonServer server_; // STARTTLS with the test's certificate authority
+    PythonServer server_;     // STARTTLS with the test's certificate authority
+    PythonServer implicit_;   // TLS from the first byte, same authority, the long account
+    PythonServer selfSigned_; // STARTTLS with a certificate that signs itself
+    PythonServer wrongName_;  // TLS from the first byte, certificate for another host name
     PythonServer silent_;
     PythonServer plain_;    // no STARTTLS
     PythonServer refusing_; // STARTTLS offered, then refused
@@ -175,7 +228,9 @@ void TestSendMail::initTestCase() {
     plainMailDir_ = temp_.filePath(QStringLiteral("plain-mail"));
     certDir_ = temp_.filePath(QStringLiteral("certs"));
     const QString refusingCerts = temp_.filePath(QStringLiteral("refusing-certs"));
-    for (const QString& dir : {mailDir_, plainMailDir_, certDir_, refusingCerts}) {
+    for (const QString& dir :
+         {mailDir_, plainMailDir_, certDir_, refusingCerts, dirOf(QStringLiteral("implicit")),
+          dirOf(QStringLiteral("self-signed")), dirOf(QStringLiteral("wrong-name"))}) {
         QVERIFY(QDir().mkpath(dir));
     }
     gCaFile = certDir_ + QStringLiteral("/ca.pem");
@@ -187,6 +242,27 @@ void TestSendMail::initTestCase() {
                                                QStringLiteral("--reject"), kRefused} +
                                        account),
              server_.output().constData());
+    // The servers below share the certificate authority the first one made.
+    const auto withCerts = [this](const QString& name, const QStringList& more) {
+        return QStringList{QStringLiteral("--dir"), dirOf(name), QStringLiteral("--tls-dir"),
+                           certDir_} +
+               more;
+    };
+    QVERIFY2(implicit_.start(
+                 script, withCerts(QStringLiteral("implicit"),
+                                   {QStringLiteral("--implicit-tls"), QStringLiteral("--user"),
+                                    kLongAccount, QStringLiteral("--password"), kLongPassword})),
+             implicit_.output().constData());
+    QVERIFY2(selfSigned_.start(script,
+                               withCerts(QStringLiteral("self-signed"),
+                                         QStringList{QStringLiteral("--self-signed")} + account)),
+             selfSigned_.output().constData());
+    QVERIFY2(wrongName_.start(script, withCerts(QStringLiteral("wrong-name"),
+                                                QStringList{QStringLiteral("--implicit-tls"),
+                                                            QStringLiteral("--cert-name"),
+                                                            QStringLiteral("mail.example.test")} +
+                                                    account)),
+             wrongName_.output().constData());
     QVERIFY2(silent_.start(script, {QStringLiteral("--silent")}), silent_.output().constData());
     QVERIFY2(plain_.start(script, QStringList{QStringLiteral("--dir"), plainMailDir_} + account),
              plain_.output().constData());
@@ -199,38 +275,61 @@ void TestSendMail::initTestCase() {
 
 void TestSendMail::cleanupTestCase() {
     server_.stop();
+    implicit_.stop();
+    selfSigned_.stop();
+    wrongName_.stop();
     silent_.stop();
     plain_.stop();
     refusing_.stop();
 }
 
-void TestSendMail::createdShowsHostsAndStoredAccount_data() {
-    QTest::addColumn<std::vector<MailAccount>>("stored");
+int TestSendMail::portOf(const QString& name) const {
+    return name == QLatin1String("mail")          ? server_.port()
+           : name == QLatin1String("implicit")    ? implicit_.port()
+           : name == QLatin1String("self-signed") ? selfSigned_.port()
+           : name == QLatin1String("wrong-name")  ? wrongName_.port()
+           : name == QLatin1String("silent")      ? silent_.port()
+           : name == QLatin1String("plain")       ? plain_.port()
+           : name == QLatin1String("refusing")    ? refusing_.port()
+                                                  : closedPort();
+}
 
-    QTest::newRow("nothing stored") << std::vector<MailAccount>{};
-    QTest::newRow("one stored") << std::vector<MailAccount>{{Text("me@qq.com"), Text("pw1")}};
-    QTest::newRow("the first of several")
-        << std::vector<MailAccount>{{gbk("小明"), gbk("密码")}, {Text("later"), Text("pw2")}};
+void TestSendMail::createdShowsHostsAndStoredAccount_data() {
+    QTest::addColumn<std::optional<MailAccount>>("stored");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("help");
+
+    QTest::newRow("nothing stored")
+        << std::optional<MailAccount>() << QStringLiteral("smtp.qq.com") << kGeneralHelp;
+    QTest::newRow("an account that sent")
+        << std::optional(MailAccount{fromUnicode(kLongAccount), fromUnicode(kLongPassword),
+                                     Text("friend@example.com"), Text("mail.example.org:587")})
+        << QStringLiteral("mail.example.org:587") << kGeneralHelp;
+    // An account the first version kept has no server: its provider's is filled in.
+    QTest::newRow("an account without server")
+        << std::optional(MailAccount{Text("me@163.com"), Text("pw1")})
+        << QStringLiteral("smtp.163.com") << toUnicode(providerOfAccount("me@163.com")->help);
 }
 
 void TestSendMail::createdShowsHostsAndStoredAccount() {
-    QFETCH(std::vector<MailAccount>, stored);
+    QFETCH(std::optional<MailAccount>, stored);
+    QFETCH(QString, host);
+    QFETCH(QString, help);
 
     ProgramFixture f;
-    QVERIFY(startMailing(f, server_.port()));
+    QVERIFY(startMailing(f));
     MailAccounts accounts(f.context());
     QVERIFY(accounts.loadMailAccount().has_value());
-    for (const MailAccount& account : stored) {
-        QVERIFY(accounts.storeMailAccount(account));
+    if (stored) {
+        QVERIFY(accounts.storeMailAccount(*stored));
     }
-    const MailAccount offered = stored.empty() ? MailAccount{} : stored.front();
+    const MailAccount offered = stored.value_or(MailAccount{});
 
     QVERIFY(inMailWindow(f, [&](const Form& form) {
         QCOMPARE(form.host->window()->windowTitle(), QStringLiteral("发给送好友"));
         QVERIFY(form.host->isEditable());
         QCOMPARE(form.host->count(), 5);
-        QCOMPARE(form.host->currentIndex(), 0);
-        QCOMPARE(form.host->currentText(), QStringLiteral("smtp.qq.com"));
+        QCOMPARE(form.host->itemText(0), QStringLiteral("smtp.qq.com"));
         QCOMPARE(form.host->itemText(1), form.host->itemText(2));
         QStringList hosts;
         for (int i = 0; i < 5; ++i) {
@@ -239,10 +338,13 @@ void TestSendMail::createdShowsHostsAndStoredAccount() {
         }
         hosts.removeDuplicates();
         QCOMPARE(hosts.size(), 4);
+        QCOMPARE(form.host->currentText(), host);
         QCOMPARE(form.account->text(), toUnicode(offered.account));
         QCOMPARE(form.password->text(), toUnicode(offered.password));
         QCOMPARE(form.password->echoMode(), QLineEdit::Password);
-        QVERIFY(form.recipient->text().isEmpty());
+        QCOMPARE(form.recipient->text(), toUnicode(offered.recipient));
+        QCOMPARE(form.help->text(), help);
+        QVERIFY(fits(form.help));
     }));
     QVERIFY(f.boxes.shown.empty());
 }
@@ -253,10 +355,11 @@ void TestSendMail::emptyFieldsAreRefused_data() {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("recipient");
 
+    const QString host = at(server_.port());
     QTest::newRow("host") << QString() << kUser << kPassword << kFriend;
-    QTest::newRow("account") << kHost << QString() << kPassword << kFriend;
-    QTest::newRow("password") << kHost << kUser << QString() << kFriend;
-    QTest::newRow("recipient") << kHost << kUser << kPassword << QString();
+    QTest::newRow("account") << host << QString() << kPassword << kFriend;
+    QTest::newRow("password") << host << kUser << QString() << kFriend;
+    QTest::newRow("recipient") << host << kUser << kPassword << QString();
     QTest::newRow("all four") << QString() << QString() << QString() << QString();
 }
 
@@ -268,7 +371,7 @@ void TestSendMail::emptyFieldsAreRefused() {
     QFETCH(QString, recipient);
 
     ProgramFixture f;
-    QVERIFY(startMailing(f, server_.port()));
+    QVERIFY(startMailing(f));
     const int mails = mailCount();
     const int logins = loginCount();
     QVERIFY(inMailWindow(f, [&](const Form& form) {
@@ -285,7 +388,7 @@ void TestSendMail::emptyFieldsAreRefused() {
 // The entry on screen goes out as the program composes it; the window stays for another send.
 void TestSendMail::sendsTheEntry() {
     ProgramFixture f;
-    QVERIFY(startMailing(f, server_.port()));
+    QVERIFY(startMailing(f));
     // Mood and weather not among the items go out as typed.
     const DiaryEntry entry{gbk("春节"), gbk("2010年2月14日9时5分"), gbk("心情古怪"),
                            gbk("下了一场鱼"), gbk("今天放鞭炮。\r\n.\r\n晚上写日记。")};
@@ -293,7 +396,7 @@ void TestSendMail::sendsTheEntry() {
     const int first = mailCount() + 1;
     qint64 elapsed = 0;
     QVERIFY(inMailWindow(f, [&](const Form& form) {
-        form.fill(kHost, kUser, kPassword, kFriend);
+        form.fill(at(server_.port()), kUser, kPassword, kFriend);
         elapsed = pressTimed(form.send);
         QCOMPARE(f.state().senderAddress, kSender);
         // Each send connects anew over the same window.
@@ -322,42 +425,60 @@ void TestSendMail::sendsTheEntry() {
              QStringList{QStringLiteral("second@example.com")});
 }
 
+void TestSendMail::loginOnlyInsideTls_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("STARTTLS") << QStringLiteral("mail") << kUser << kPassword;
+    QTest::newRow("TLS from the first byte")
+        << QStringLiteral("implicit") << kLongAccount << kLongPassword;
+}
+
 // The login and the mail go only inside TLS, checked against the certificate authority the
-// program is told to trust.
-void TestSendMail::loginOverStartTls() {
+// program is told to trust, whichever way the server at host:port speaks it.
+void TestSendMail::loginOnlyInsideTls() {
+    QFETCH(QString, server);
+    QFETCH(QString, account);
+    QFETCH(QString, password);
+    const QString dir = dirOf(server);
+
     ProgramFixture f;
-    QVERIFY(startMailing(f, server_.port()));
+    QVERIFY(startMailing(f));
     f.main().setEntry({gbk("春节"), gbk("2010年2月14日"), gbk("开心"), gbk("晴"), gbk("内容")});
-    const int first = mailCount() + 1;
+    const int first = mailCount(dir) + 1;
     QVERIFY(inMailWindow(f, [&](const Form& form) {
-        form.fill(kHost, kUser, kPassword, kFriend);
+        form.fill(at(portOf(server)), account, password, kFriend);
         QTest::mouseClick(form.send, Qt::LeftButton);
     }));
     QCOMPARE(f.boxes.shown, std::vector<Text>{sentTo(kFriend)});
-    QTRY_COMPARE(mailCount(), first);
-    QVERIFY(mail(first)[u"tls"].toBool());
-    const QList<QByteArray> logins = readFile(mailDir_ + QStringLiteral("/auth.jsonl")).split('\n');
+    QTRY_COMPARE(mailCount(dir), first);
+    QVERIFY(mail(first, dir)[u"tls"].toBool());
+    const QList<QByteArray> logins = readFile(dir + QStringLiteral("/auth.jsonl")).split('\n');
     QVERIFY(logins.size() >= 2);
-    QVERIFY(QJsonDocument::fromJson(logins[logins.size() - 2]).object()[u"tls"].toBool());
+    const QJsonObject login = QJsonDocument::fromJson(logins[logins.size() - 2]).object();
+    QVERIFY(login[u"tls"].toBool());
+    QVERIFY(login[u"success"].toBool());
 }
 
-// An account file that cannot be opened is said so once; closing the window leaves it as it is.
+// An account file that cannot be opened is said so once; neither closing the window nor a
+// successful send changes it.
 void TestSendMail::unreadableAccountFileIsKept() {
     ProgramFixture f;
-    QVERIFY(startMailing(f, server_.port()));
-    const QString file = f.context().path(QStringLiteral("DATEINI/em.edb"));
+    QVERIFY(startMailing(f));
+    const QString file = accountFile(f);
     const QByteArray damaged = QByteArray("not a record store at all ") + QByteArray(500, '\x01');
     QVERIFY(writeFile(file, damaged));
     QVERIFY(inMailWindow(f, [&](const Form& form) {
         QVERIFY(form.account->text().isEmpty());
         QVERIFY(form.password->text().isEmpty());
         QCOMPARE(form.host->currentText(), QStringLiteral("smtp.qq.com"));
-        form.account->setText(QStringLiteral("typed"));
-        form.password->setText(QStringLiteral("typed-pw"));
+        form.fill(at(server_.port()), kUser, kPassword, kFriend);
+        QTest::mouseClick(form.send, Qt::LeftButton);
         QTest::mouseClick(form.quit, Qt::LeftButton);
         QTRY_VERIFY(!visibleWindow(kSendMail));
     }));
-    QCOMPARE(f.boxes.shown.size(), size_t(1));
+    QCOMPARE(f.boxes.shown.size(), size_t(2));
+    QCOMPARE(f.boxes.shown[1], sentTo(kFriend));
     QCOMPARE(readFile(file), damaged);
     QVERIFY(f.fatal.calls.empty());
 }
@@ -365,11 +486,11 @@ void TestSendMail::unreadableAccountFileIsKept() {
 // Blanks are a recipient as far as the check goes: the login happens, the server gets no mail.
 void TestSendMail::blankRecipientPassesTheCheck() {
     ProgramFixture f;
-    QVERIFY(startMailing(f, server_.port()));
+    QVERIFY(startMailing(f));
     const int mails = mailCount();
     const int logins = loginCount();
     QVERIFY(inMailWindow(f, [&](const Form& form) {
-        form.fill(kHost, kUser, kPassword, QStringLiteral("   "));
+        form.fill(at(server_.port()), kUser, kPassword, QStringLiteral("   "));
         QTest::mouseClick(form.send, Qt::LeftButton);
     }));
     QCOMPARE(f.boxes.shown, std::vector<Text>{kNotSent});
@@ -382,54 +503,99 @@ void TestSendMail::connectFails_data() {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("account");
     QTest::addColumn<QString>("password");
+    QTest::addColumn<Text>("message");
 
-    QTest::newRow("wrong password") << QStringLiteral("mail") << kUser << QStringLiteral("wrong");
+    // Refused with 535.
+    QTest::newRow("wrong password")
+        << QStringLiteral("mail") << kUser << QStringLiteral("wrong") << kLoginRefused;
     QTest::newRow("unknown account")
-        << QStringLiteral("mail") << QStringLiteral("stranger") << kPassword;
-    QTest::newRow("nothing listening") << QStringLiteral("closed") << kUser << kPassword;
-    QTest::newRow("server never answers") << QStringLiteral("silent") << kUser << kPassword;
+        << QStringLiteral("mail") << QStringLiteral("stranger") << kPassword << kLoginRefused;
+    QTest::newRow("nothing listening")
+        << QStringLiteral("closed") << kUser << kPassword << kUnreachable;
+    QTest::newRow("server never answers")
+        << QStringLiteral("silent") << kUser << kPassword << kTimedOut;
+    // The password would reach a server that cannot be told from an impostor: no login at all.
+    QTest::newRow("self-signed certificate")
+        << QStringLiteral("self-signed") << kUser << kPassword << kUntrusted;
+    QTest::newRow("certificate for another host name")
+        << QStringLiteral("wrong-name") << kUser << kPassword << kUntrusted;
     // The password would cross the network in clear: it is not sent at all.
-    QTest::newRow("server without STARTTLS") << QStringLiteral("plain") << kUser << kPassword;
-    QTest::newRow("server refusing STARTTLS") << QStringLiteral("refusing") << kUser << kPassword;
+    QTest::newRow("server without STARTTLS")
+        << QStringLiteral("plain") << kUser << kPassword << kCheckAccount;
+    QTest::newRow("server refusing STARTTLS")
+        << QStringLiteral("refusing") << kUser << kPassword << kCheckAccount;
 }
 
+// Each failure says what went wrong, within the reply time-out and a second of checking; nothing
+// is sent and nothing remembered.
 void TestSendMail::connectFails() {
     QFETCH(QString, server);
     QFETCH(QString, account);
     QFETCH(QString, password);
+    QFETCH(Text, message);
 
-    const int port = server == QLatin1String("mail")       ? server_.port()
-                     : server == QLatin1String("silent")   ? silent_.port()
-                     : server == QLatin1String("plain")    ? plain_.port()
-                     : server == QLatin1String("refusing") ? refusing_.port()
-                                                           : closedPort();
+    const int port = portOf(server);
     QVERIFY(port > 0);
+    const QString dir = server == QLatin1String("plain") || server == QLatin1String("refusing")
+                            ? plainMailDir_
+                            : dirOf(server);
     ProgramFixture f;
-    QVERIFY(startMailing(f, port));
+    QVERIFY(startMailing(f));
     const int mails = mailCount();
+    const int logins = loginCount(dir);
     qint64 elapsed = 0;
+    QByteArray accountsBefore;
     QVERIFY(inMailWindow(f, [&](const Form& form) {
-        form.fill(kHost, account, password, kFriend);
+        accountsBefore = readFile(accountFile(f));
+        form.fill(at(port), account, password, kFriend);
         elapsed = pressTimed(form.send);
         QVERIFY(form.host->window()->isVisible());
     }));
     qInfo("the refused send took %lld ms", elapsed);
-    QCOMPARE(f.boxes.shown, std::vector<Text>{kCheckAccount});
+    QVERIFY(elapsed < 4000);
+    QCOMPARE(f.boxes.shown, std::vector<Text>{message});
     QCOMPARE(f.state().senderAddress, kEarlierSender);
     QCOMPARE(mailCount(), mails);
-    QVERIFY(!QFileInfo::exists(plainMailDir_ + QStringLiteral("/auth.jsonl")));
+    if (message != kLoginRefused) {
+        QCOMPARE(loginCount(dir), logins);
+    }
+    QCOMPARE(readFile(accountFile(f)), accountsBefore);
+}
+
+void TestSendMail::unusableServerText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("port not a number") << QStringLiteral("127.0.0.1:abc");
+    QTest::newRow("port 0") << QStringLiteral("127.0.0.1:0");
+    QTest::newRow("port too high") << QStringLiteral("127.0.0.1:70000");
+    QTest::newRow("no host") << QStringLiteral(":25");
+}
+
+// A server text that cannot be read says how to write it, and nothing is tried.
+void TestSendMail::unusableServerText() {
+    QFETCH(QString, text);
+    ProgramFixture f;
+    QVERIFY(startMailing(f));
+    const int logins = loginCount();
+    QVERIFY(inMailWindow(f, [&](const Form& form) {
+        form.fill(text, kUser, kPassword, kFriend);
+        QTest::mouseClick(form.send, Qt::LeftButton);
+    }));
+    QCOMPARE(f.boxes.shown, std::vector<Text>{kBadServer});
+    QCOMPARE(f.state().senderAddress, kEarlierSender);
+    QCOMPARE(loginCount(), logins);
 }
 
 // The login passed, so the sender is already set; the window stays and the next send goes out.
 void TestSendMail::refusedRecipient() {
     ProgramFixture f;
-    QVERIFY(startMailing(f, server_.port()));
+    QVERIFY(startMailing(f));
     const int mails = mailCount();
     Text senderAfterRefusal;
     QVERIFY(inMailWindow(f, [&](const Form& form) {
-        form.fill(kHost, kUser, kPassword, kRefused);
+        form.fill(at(server_.port()), kUser, kPassword, kRefused);
         QTest::mouseClick(form.send, Qt::LeftButton);
         senderAfterRefusal = f.state().senderAddress;
+        QVERIFY(storedRecords(f).empty());
         form.recipient->setText(kFriend);
         QTest::mouseClick(form.send, Qt::LeftButton);
     }));
@@ -439,36 +605,75 @@ void TestSendMail::refusedRecipient() {
     QCOMPARE(strings(mail(mails + 1)[u"rcpt_tos"]), QStringList{kFriend});
 }
 
-void TestSendMail::closingStoresTheAccount_data() {
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<MailAccount>("typed");
-
-    const MailAccount typed{Text("typed@qq.com"), Text("typed-pw")};
-    QTest::newRow("button") << QStringLiteral("button") << typed;
-    QTest::newRow("close box") << QStringLiteral("close box") << typed;
-    QTest::newRow("Esc") << QStringLiteral("Esc") << typed;
-    QTest::newRow("emptied fields") << QStringLiteral("button") << MailAccount{};
-    QTest::newRow("Chinese account")
-        << QStringLiteral("Esc") << MailAccount{gbk("小明的邮箱"), gbk("密码")};
-}
-
-// However the window closes, the account as it stands is appended; the first stays offered.
-void TestSendMail::closingStoresTheAccount() {
-    QFETCH(QString, how);
-    QFETCH(MailAccount, typed);
-
+// The account that sent takes the place of the one stored before, whole, with its recipient and
+// server; a send that fails leaves it, and the file never holds more than one account.
+void TestSendMail::accountThatSentIsRememberedWhole() {
     ProgramFixture f;
-    QVERIFY(startMailing(f, server_.port()));
+    QVERIFY(startMailing(f));
     MailAccounts accounts(f.context());
     QVERIFY(accounts.loadMailAccount().has_value());
-    const MailAccount first{Text("first@qq.com"), Text("first-pw")};
+    const MailAccount old{fromUnicode(kLongAccount), Text("the-password-before-it-changed"),
+                          Text("old-friend@example.com"), Text("smtp.qq.com")};
+    QVERIFY(accounts.storeMailAccount(old));
+    const QString server = at(implicit_.port());
+    const MailAccount sent{fromUnicode(kLongAccount), fromUnicode(kLongPassword),
+                           fromUnicode(kFriend), fromUnicode(server)};
+
+    QVERIFY(inMailWindow(f, [&](const Form& form) {
+        QCOMPARE(form.account->text(), kLongAccount);
+        QCOMPARE(form.password->text(), toUnicode(old.password));
+        QCOMPARE(form.recipient->text(), toUnicode(old.recipient));
+        form.host->setEditText(server);
+        QTest::mouseClick(form.send, Qt::LeftButton);
+        QCOMPARE(storedRecords(f), std::vector{old});
+        form.password->setText(kLongPassword);
+        form.recipient->setText(kFriend);
+        QTest::mouseClick(form.send, Qt::LeftButton);
+        QCOMPARE(storedRecords(f), std::vector{sent});
+    }));
+    QCOMPARE(f.boxes.shown, (std::vector<Text>{kLoginRefused, sentTo(kFriend)}));
+    QCOMPARE(f.state().senderAddress, fromUnicode(kLongAccount));
+
+    // Opened again: all of it is back. A wrong password typed now and refused is not kept.
+    f.boxes.shown.clear();
+    QVERIFY(inMailWindow(f, [&](const Form& form) {
+        QCOMPARE(form.host->currentText(), server);
+        QCOMPARE(form.account->text(), kLongAccount);
+        QCOMPARE(form.password->text(), kLongPassword);
+        QCOMPARE(form.recipient->text(), kFriend);
+        form.password->setText(QStringLiteral("wrong"));
+        QTest::mouseClick(form.send, Qt::LeftButton);
+    }));
+    QCOMPARE(f.boxes.shown, std::vector<Text>{kLoginRefused});
+    QCOMPARE(storedRecords(f), std::vector{sent});
+    QCOMPARE(accounts.loadMailAccount(), std::optional(sent));
+}
+
+void TestSendMail::closingStoresNothing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("button") << QStringLiteral("button");
+    QTest::newRow("close box") << QStringLiteral("close box");
+    QTest::newRow("Esc") << QStringLiteral("Esc");
+}
+
+// Only a send remembers an account: whatever was typed, closing leaves the file as it was.
+void TestSendMail::closingStoresNothing() {
+    QFETCH(QString, how);
+
+    ProgramFixture f;
+    QVERIFY(startMailing(f));
+    MailAccounts accounts(f.context());
+    QVERIFY(accounts.loadMailAccount().has_value());
+    const MailAccount first{Text("first@qq.com"), Text("first-pw"), Text("friend@qq.com"),
+                            Text("smtp.qq.com")};
     QVERIFY(accounts.storeMailAccount(first));
+    const QByteArray before = readFile(accountFile(f));
 
     bool closed = false;
     QVERIFY(inMailWindow(f, [&](const Form& form) {
         QWidget* window = form.host->window();
-        form.account->setText(toUnicode(typed.account));
-        form.password->setText(toUnicode(typed.password));
+        form.fill(QStringLiteral("smtp.163.com"), QStringLiteral("typed@163.com"),
+                  QStringLiteral("typed-pw"), QStringLiteral("other@163.com"));
         if (how == QLatin1String("button")) {
             QTest::mouseClick(form.quit, Qt::LeftButton);
         } else if (how == QLatin1String("close box")) {
@@ -483,15 +688,71 @@ void TestSendMail::closingStoresTheAccount() {
     }));
     QVERIFY(closed);
     QVERIFY(f.boxes.shown.empty());
-    QCOMPARE(storedRecords(f), (std::vector<MailAccount>{first, typed}));
-    QCOMPARE(accounts.loadMailAccount(), std::optional<MailAccount>(first));
+    QCOMPARE(readFile(accountFile(f)), before);
 
-    // Opened again, the first account is offered, not the one just typed.
+    // Opened again, the account that sent is offered, not the one just typed.
     QVERIFY(inMailWindow(f, [&](const Form& form) {
         QCOMPARE(form.account->text(), toUnicode(first.account));
         QCOMPARE(form.password->text(), toUnicode(first.password));
+        QCOMPARE(form.recipient->text(), toUnicode(first.recipient));
     }));
-    QCOMPARE(storedRecords(f).size(), size_t(3));
+}
+
+void TestSendMail::providerFillsServerAndHelp_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("host");
+
+    // The server box held 127.0.0.1:25 before; a provider's server takes its place.
+    QTest::newRow("QQ") << QStringLiteral("xiaoming@qq.com") << QStringLiteral("smtp.qq.com");
+    QTest::newRow("163") << QStringLiteral("xiaoming@163.com") << QStringLiteral("smtp.163.com");
+    QTest::newRow("126 in capitals")
+        << QStringLiteral("XiaoMing@126.COM") << QStringLiteral("smtp.126.com");
+    QTest::newRow("yeah.net") << QStringLiteral("xm@yeah.net") << QStringLiteral("smtp.yeah.net");
+    QTest::newRow("Sina") << QStringLiteral("xm@sina.com") << QStringLiteral("smtp.sina.com");
+    QTest::newRow("Sohu") << QStringLiteral("xm@sohu.com") << QStringLiteral("smtp.sohu.com");
+    QTest::newRow("Gmail") << QStringLiteral("xm@gmail.com") << QStringLiteral("smtp.gmail.com");
+    QTest::newRow("Foxmail") << QStringLiteral("xm@foxmail.com") << QStringLiteral("smtp.qq.com");
+    // No server takes an Outlook password; the box is left as it was.
+    QTest::newRow("Outlook") << QStringLiteral("xm@outlook.com") << QStringLiteral("127.0.0.1:25");
+    QTest::newRow("Hotmail") << QStringLiteral("xm@hotmail.com") << QStringLiteral("127.0.0.1:25");
+    QTest::newRow("another provider")
+        << QStringLiteral("xm@example.org") << QStringLiteral("127.0.0.1:25");
+    QTest::newRow("a bare user name") << QStringLiteral("12345") << QStringLiteral("127.0.0.1:25");
+}
+
+// As the account is typed, a known provider's server goes into the server box and its one line
+// of help shows, whole, in the room the window has for it.
+void TestSendMail::providerFillsServerAndHelp() {
+    QFETCH(QString, typed);
+    QFETCH(QString, host);
+
+    ProgramFixture f;
+    QVERIFY(startMailing(f));
+    QVERIFY(inMailWindow(f, [&](const Form& form) {
+        form.host->setEditText(QStringLiteral("127.0.0.1:25"));
+        form.account->clear();
+        QTest::keyClicks(form.account, typed);
+        QCOMPARE(form.host->currentText(), host);
+        const MailProvider* provider = providerOfAccount(fromUnicode(typed));
+        QCOMPARE(form.help->text(), provider ? toUnicode(provider->help) : kGeneralHelp);
+        QVERIFY2(fits(form.help), qPrintable(form.help->text()));
+        QVERIFY(form.help->isVisible());
+    }));
+    QVERIFY(f.boxes.shown.empty());
+}
+
+// An Outlook or Hotmail account is told why it cannot send here; no server is tried.
+void TestSendMail::outlookIsNotTried() {
+    ProgramFixture f;
+    QVERIFY(startMailing(f));
+    const int logins = loginCount();
+    QVERIFY(inMailWindow(f, [&](const Form& form) {
+        form.fill(at(server_.port()), QStringLiteral("xiaoming@Hotmail.com"), kPassword, kFriend);
+        QTest::mouseClick(form.send, Qt::LeftButton);
+    }));
+    QCOMPARE(f.boxes.shown, std::vector<Text>{kNoOutlook});
+    QCOMPARE(loginCount(), logins);
+    QCOMPARE(f.state().senderAddress, kEarlierSender);
 }
 
 void TestSendMail::senderAddress_data() {

@@ -8,8 +8,13 @@ Prints "PORT <n>" once it accepts connections, then serves until killed.
                        email package decodes from it); logins go to DIR/auth.jsonl
   --user U --password P   the one account accepted (AUTH LOGIN and PLAIN)
   --tls-dir DIR        offer STARTTLS with a certificate for 127.0.0.1 issued by a certificate
-                       authority made here (DIR/ca.pem is the one the client must trust); AUTH is
-                       then only allowed inside TLS
+                       authority made here, or by the one an earlier server made here (DIR/ca.pem
+                       is the one the client must trust); AUTH is then only allowed inside TLS
+  --implicit-tls       with --tls-dir: TLS from the first byte (SMTPS) instead of STARTTLS
+  --cert-name NAME     with --tls-dir: the authority's certificate names only the host NAME, not
+                       127.0.0.1, so a client that connects to 127.0.0.1 meets the wrong name
+  --self-signed        with --tls-dir: the server shows a certificate that signs itself; ca.pem
+                       is still made, and did not sign it
   --refuse-starttls    with --tls-dir: offer STARTTLS but answer it with 454, and take AUTH
                        without TLS, so a client that logs in all the same is seen doing it
   --reject ADDR        refuse this recipient with 550
@@ -38,28 +43,41 @@ import time
 from aiosmtpd.smtp import SMTP, AuthResult
 
 
-def make_certificates(directory):
-    """A throw-away certificate authority and a server certificate for 127.0.0.1 signed by it."""
+def make_certificates(directory, name=None, self_signed=False):
+    """A throw-away certificate authority (kept in `directory`, and taken from there when an
+    earlier server made it) and a server certificate for 127.0.0.1 signed by it (for the host
+    `name` instead when given; signed by itself when `self_signed`)."""
     def openssl(*args):
         subprocess.run(["openssl", *args], cwd=directory, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
-    openssl("req", "-x509", *ec, "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
-            "-subj", "/CN=Wendlow test authority",
-            "-addext", "basicConstraints=critical,CA:TRUE",
-            "-addext", "keyUsage=critical,keyCertSign,cRLSign")
-    openssl("req", *ec, "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1")
-    with open(os.path.join(directory, "server.ext"), "w") as ext:
-        ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n"
+    if not os.path.exists(os.path.join(directory, "ca.key")):
+        openssl("req", "-x509", *ec, "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
+                "-subj", "/CN=Wendlow test authority",
+                "-addext", "basicConstraints=critical,CA:TRUE",
+                "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    # Each server's own files, so that servers sharing the authority never overwrite them.
+    server = "server-%d" % os.getpid()
+    subject = name or "127.0.0.1"
+    alt_names = f"DNS:{name}" if name else "IP:127.0.0.1,DNS:localhost"
+    openssl("req", *ec, "-keyout", server + ".key", "-out", server + ".csr",
+            "-subj", f"/CN={subject}")
+    with open(os.path.join(directory, server + ".ext"), "w") as ext:
+        ext.write(f"subjectAltName={alt_names}\n"
                   "basicConstraints=CA:FALSE\n"
                   "keyUsage=critical,digitalSignature,keyEncipherment\n"
                   "extendedKeyUsage=serverAuth\n")
-    openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-            "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "server.ext")
+    if self_signed:
+        openssl("x509", "-req", "-in", server + ".csr", "-signkey", server + ".key",
+                "-out", server + ".pem", "-days", "2", "-extfile", server + ".ext")
+    else:
+        openssl("x509", "-req", "-in", server + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                "-set_serial", str(int.from_bytes(os.urandom(8), "big")),
+                "-out", server + ".pem", "-days", "2", "-extfile", server + ".ext")
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
-    context.load_cert_chain(os.path.join(directory, "server.pem"),
-                            os.path.join(directory, "server.key"))
+    context.load_cert_chain(os.path.join(directory, server + ".pem"),
+                            os.path.join(directory, server + ".key"))
     return context
 
 
@@ -166,6 +184,16 @@ class SlowSMTP(SMTP):
         await super().push(status)
 
 
+class ImplicitTlsSMTP(SlowSMTP):
+    """Speaks TLS from the first byte: the listener wraps every connection before it gets here,
+    so the session is marked as inside TLS from the start."""
+
+    def connection_made(self, transport):
+        super().connection_made(transport)
+        if transport.get_extra_info("ssl_object") is not None:
+            self.session.ssl = {"implicit": True}
+
+
 class RefusingSMTP(SlowSMTP):
     """Offers STARTTLS, as its EHLO says, but refuses it when asked."""
 
@@ -205,11 +233,21 @@ def serve_silently():
 
 
 async def serve(options):
-    tls = make_certificates(options.tls_dir) if options.tls_dir else None
+    tls = (make_certificates(options.tls_dir, options.cert_name, options.self_signed)
+           if options.tls_dir else None)
     handler = Handler(options.dir, options.reject)
     authenticator = Authenticator(options.dir, options.user, options.password)
     loop = asyncio.get_running_loop()
     SlowSMTP.delay = options.delay
+    if options.implicit_tls:
+        # Every byte is inside TLS already: no STARTTLS to offer, AUTH always allowed.
+        server = await loop.create_server(
+            lambda: ImplicitTlsSMTP(handler, hostname="wendlow.test", authenticator=authenticator,
+                                    auth_require_tls=False),
+            "127.0.0.1", 0, ssl=tls)
+        print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
+        await server.serve_forever()
+        return
     kind = RefusingSMTP if options.refuse_starttls else SlowSMTP
     require_tls = tls is not None and not options.refuse_starttls
     server = await loop.create_server(
@@ -227,6 +265,9 @@ def main():
     parser.add_argument("--password", default="secret")
     parser.add_argument("--tls-dir")
     parser.add_argument("--refuse-starttls", action="store_true")
+    parser.add_argument("--implicit-tls", action="store_true")
+    parser.add_argument("--cert-name")
+    parser.add_argument("--self-signed", action="store_true")
     parser.add_argument("--reject")
     parser.add_argument("--delay", type=float, default=0.0)
     parser.add_argument("--silent", action="store_true")

@@ -14,6 +14,8 @@
 using namespace wendlow;
 using wendlow::test::PythonServer;
 
+Q_DECLARE_METATYPE(wendlow::SmtpConnectResult)
+
 namespace {
 
 const Text user = "user";
@@ -65,11 +67,14 @@ class TestSmtpClient : public QObject {
     void sendNeedsSession();
     void connectFails_data();
     void connectFails();
-    void silentServerFails();
+    void silentServerTimesOut();
     void connectNeedsLibcurl_data();
     void connectNeedsLibcurl();
+    void slowServerWithinLimit_data();
     void slowServerWithinLimit();
-    void startTlsCarriesLogin();
+    void tlsCarriesLogin_data();
+    void tlsCarriesLogin();
+    void untrustedCertificateGetsNoPassword_data();
     void untrustedCertificateGetsNoPassword();
     void passwordIsNeverSentInClear_data();
     void passwordIsNeverSentInClear();
@@ -91,14 +96,21 @@ class TestSmtpClient : public QObject {
 
     QString caFile() const { return certDir_ + QStringLiteral("/ca.pem"); }
 
+    // The server of that name, and the folder where it keeps mails and logins.
+    PythonServer& server(const QString& name);
+    QString dirOf(const QString& name) const { return temp_.filePath(name); }
+
     QTemporaryDir temp_;
     QString plainDir_;
     QString tlsDir_;
     QString refusingDir_;
     QString certDir_;
-    PythonServer plain_;    // no STARTTLS at all
-    PythonServer tls_;      // STARTTLS with a certificate from the test's own authority
-    PythonServer refusing_; // offers STARTTLS and answers it with 454
+    PythonServer plain_;      // no STARTTLS at all
+    PythonServer tls_;        // STARTTLS with a certificate from the test's own authority
+    PythonServer implicit_;   // TLS from the first byte, certificate from the same authority
+    PythonServer selfSigned_; // STARTTLS with a certificate that signs itself
+    PythonServer wrongName_;  // TLS from the first byte, certificate for another host name
+    PythonServer refusing_;   // offers STARTTLS and answers it with 454
     PythonServer silent_;
     PythonServer unreachable_;
 };
@@ -121,6 +133,25 @@ void TestSmtpClient::initTestCase() {
         tls_.start(script, {QStringLiteral("--dir"), tlsDir_, QStringLiteral("--tls-dir"), certDir_,
                             QStringLiteral("--reject"), QString::fromLatin1(refusedAddress)}),
         tls_.output().constData());
+    for (const char* name : {"implicit", "self-signed", "wrong-name"}) {
+        QVERIFY(QDir().mkpath(dirOf(QLatin1String(name))));
+    }
+    const auto withCerts = [this](const QString& name, const QStringList& more) {
+        return QStringList{QStringLiteral("--dir"), dirOf(name), QStringLiteral("--tls-dir"),
+                           certDir_} +
+               more;
+    };
+    QVERIFY2(implicit_.start(
+                 script, withCerts(QStringLiteral("implicit"), {QStringLiteral("--implicit-tls")})),
+             implicit_.output().constData());
+    QVERIFY2(selfSigned_.start(script, withCerts(QStringLiteral("self-signed"),
+                                                 {QStringLiteral("--self-signed")})),
+             selfSigned_.output().constData());
+    QVERIFY2(wrongName_.start(
+                 script, withCerts(QStringLiteral("wrong-name"),
+                                   {QStringLiteral("--implicit-tls"), QStringLiteral("--cert-name"),
+                                    QStringLiteral("mail.example.test")})),
+             wrongName_.output().constData());
     QVERIFY2(
         refusing_.start(script, {QStringLiteral("--dir"), refusingDir_, QStringLiteral("--tls-dir"),
                                  refusingCerts, QStringLiteral("--refuse-starttls")}),
@@ -136,6 +167,16 @@ void TestSmtpClient::cleanupTestCase() {
     refusing_.stop();
     silent_.stop();
     unreachable_.stop();
+    implicit_.stop();
+    selfSigned_.stop();
+    wrongName_.stop();
+}
+
+PythonServer& TestSmtpClient::server(const QString& name) {
+    return name == QLatin1String("implicit")      ? implicit_
+           : name == QLatin1String("self-signed") ? selfSigned_
+           : name == QLatin1String("wrong-name")  ? wrongName_
+                                                  : tls_;
 }
 
 void TestSmtpClient::sendsMail_data() {
@@ -183,7 +224,8 @@ void TestSmtpClient::sendsMail() {
 
     SmtpClient client;
     client.setCaFile(caFile());
-    QVERIFY(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs));
+    QCOMPARE(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs),
+             SmtpConnectResult::Connected);
     const int before = messageCount(tlsDir_);
     const Text result =
         client.smtpSend(subject, body, friendAddress, Text(), Text(), senderAddress, senderAddress);
@@ -223,7 +265,8 @@ void TestSmtpClient::sendsMail() {
 void TestSmtpClient::copiesStayInEnvelope() {
     SmtpClient client;
     client.setCaFile(caFile());
-    QVERIFY(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs));
+    QCOMPARE(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs),
+             SmtpConnectResult::Connected);
     const int before = messageCount(tlsDir_);
     const Text result =
         client.smtpSend(gbk("抄送"), gbk("正文"), friendAddress, "copy@example.com",
@@ -246,7 +289,8 @@ void TestSmtpClient::copiesStayInEnvelope() {
 void TestSmtpClient::refusedRecipientLeavesSessionUsable() {
     SmtpClient client;
     client.setCaFile(caFile());
-    QVERIFY(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs));
+    QCOMPARE(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs),
+             SmtpConnectResult::Connected);
     const int before = messageCount(tlsDir_);
 
     // Refused as the recipient, and as a copy next to an accepted one: nothing is delivered.
@@ -270,7 +314,8 @@ void TestSmtpClient::refusedRecipientLeavesSessionUsable() {
 void TestSmtpClient::unusableRecipientIsRefused() {
     SmtpClient client;
     client.setCaFile(caFile());
-    QVERIFY(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs));
+    QCOMPARE(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs),
+             SmtpConnectResult::Connected);
     const int before = messageCount(tlsDir_);
     QVERIFY(!client
                  .smtpSend(gbk("主题"), gbk("正文"), "   ", Text(), Text(), senderAddress,
@@ -293,8 +338,10 @@ void TestSmtpClient::sendNeedsSession() {
     // A failed connect also ends the session that was open before it.
     SmtpClient client;
     client.setCaFile(caFile());
-    QVERIFY(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs));
-    QVERIFY(!client.smtpConnect("127.0.0.1", tls_.port(), user, "wrong", timeoutMs));
+    QCOMPARE(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs),
+             SmtpConnectResult::Connected);
+    QCOMPARE(client.smtpConnect("127.0.0.1", tls_.port(), user, "wrong", timeoutMs),
+             SmtpConnectResult::LoginRefused);
     const int before = messageCount(tlsDir_);
     QVERIFY(!client
                  .smtpSend(gbk("主题"), gbk("正文"), friendAddress, Text(), Text(), senderAddress,
@@ -308,16 +355,27 @@ void TestSmtpClient::connectFails_data() {
     QTest::addColumn<int>("port");
     QTest::addColumn<Text>("account");
     QTest::addColumn<Text>("secret");
+    QTest::addColumn<SmtpConnectResult>("result");
 
-    QTest::newRow("wrong password") << Text("127.0.0.1") << tls_.port() << user << Text("wrong");
+    using R = SmtpConnectResult;
+    QTest::newRow("wrong password (535 after STARTTLS)")
+        << Text("127.0.0.1") << tls_.port() << user << Text("wrong") << R::LoginRefused;
+    QTest::newRow("wrong password (535 over TLS from the start)")
+        << Text("127.0.0.1") << implicit_.port() << user << Text("wrong") << R::LoginRefused;
     QTest::newRow("unknown account")
-        << Text("127.0.0.1") << tls_.port() << Text("other") << password;
-    QTest::newRow("closed port") << Text("127.0.0.1") << test::closedPort() << user << password;
+        << Text("127.0.0.1") << tls_.port() << Text("other") << password << R::LoginRefused;
+    QTest::newRow("closed port") << Text("127.0.0.1") << test::closedPort() << user << password
+                                 << R::Unreachable;
     QTest::newRow("TCP connect never answered")
-        << Text("127.0.0.1") << unreachable_.port() << user << password;
-    QTest::newRow("host not found") << Text("no-such-host.invalid") << 25 << user << password;
-    QTest::newRow("not a host name") << Text("127.0.0.1/x@y") << tls_.port() << user << password;
-    QTest::newRow("host only blanks") << Text("   ") << tls_.port() << user << password;
+        << Text("127.0.0.1") << unreachable_.port() << user << password << R::Unreachable;
+    QTest::newRow("host not found")
+        << Text("no-such-host.invalid") << 25 << user << password << R::Unreachable;
+    QTest::newRow("not a host name")
+        << Text("127.0.0.1/x@y") << tls_.port() << user << password << R::Unreachable;
+    QTest::newRow("host only blanks")
+        << Text("   ") << tls_.port() << user << password << R::Unreachable;
+    QTest::newRow("port out of range")
+        << Text("127.0.0.1") << 65536 << user << password << R::Unreachable;
 }
 
 void TestSmtpClient::connectFails() {
@@ -325,24 +383,31 @@ void TestSmtpClient::connectFails() {
     QFETCH(int, port);
     QFETCH(Text, account);
     QFETCH(Text, secret);
+    QFETCH(SmtpConnectResult, result);
 
     SmtpClient client;
     client.setCaFile(caFile());
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(!client.smtpConnect(host, port, account, secret, timeoutMs));
+    QCOMPARE(client.smtpConnect(host, port, account, secret, timeoutMs), result);
     qInfo("failed after %lld ms", timer.elapsed());
-    QVERIFY(timer.elapsed() < 10000); // guards against a hang only
+    // The TCP connect is checked about once a second after the time-out.
+    QVERIFY(timer.elapsed() < timeoutMs + 2000);
 }
 
-void TestSmtpClient::silentServerFails() {
+// A server that takes the connection and never says a word: given up after the time-out, and
+// told apart from one that cannot be reached. On this port the client first tries TLS, whose
+// handshake goes unanswered.
+void TestSmtpClient::silentServerTimesOut() {
     SmtpClient client;
     client.setCaFile(caFile());
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(!client.smtpConnect("127.0.0.1", silent_.port(), user, password, timeoutMs));
+    QCOMPARE(client.smtpConnect("127.0.0.1", silent_.port(), user, password, timeoutMs),
+             SmtpConnectResult::TimedOut);
     qInfo("silent server given up after %lld ms", timer.elapsed());
-    QVERIFY(timer.elapsed() < 10000); // guards against a hang only
+    QVERIFY(timer.elapsed() >= timeoutMs - 100);
+    QVERIFY(timer.elapsed() < timeoutMs + 2000);
 }
 
 void TestSmtpClient::connectNeedsLibcurl_data() {
@@ -353,7 +418,7 @@ void TestSmtpClient::connectNeedsLibcurl_data() {
     QTest::newRow("another library in its place") << QByteArray("libz.so.1") << false;
 }
 
-// Without a usable libcurl a connect fails, each time, as one that finds no server does.
+// Without a usable libcurl a connect fails, each time, for no reason the user could mend.
 void TestSmtpClient::connectNeedsLibcurl() {
     QFETCH(QByteArray, library);
     QFETCH(bool, connects);
@@ -361,7 +426,8 @@ void TestSmtpClient::connectNeedsLibcurl() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         SmtpClient client(curl);
         client.setCaFile(caFile());
-        QCOMPARE(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs), connects);
+        QCOMPARE(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs),
+                 connects ? SmtpConnectResult::Connected : SmtpConnectResult::Failed);
         if (!connects) {
             QVERIFY(client.smtpSend("subject", "body", friendAddress, Text(), Text(), senderAddress,
                                     senderAddress) != Text());
@@ -371,48 +437,90 @@ void TestSmtpClient::connectNeedsLibcurl() {
 
 // Every reply comes late but within the time-out: the login and the mail take several times the
 // time-out in all and still succeed.
+void TestSmtpClient::slowServerWithinLimit_data() {
+    QTest::addColumn<QStringList>("mode");
+    QTest::newRow("STARTTLS") << QStringList();
+    QTest::newRow("TLS from the first byte") << QStringList{QStringLiteral("--implicit-tls")};
+}
+
 void TestSmtpClient::slowServerWithinLimit() {
+    QFETCH(QStringList, mode);
     QTemporaryDir dir;
     QTemporaryDir certs;
     PythonServer slow;
-    QVERIFY2(slow.start(QStringLiteral(WENDLOW_SMTP_SERVER),
-                        {QStringLiteral("--dir"), dir.path(), QStringLiteral("--tls-dir"),
-                         certs.path(), QStringLiteral("--delay"), QStringLiteral("1.0")}),
-             slow.output().constData());
+    QVERIFY2(
+        slow.start(QStringLiteral(WENDLOW_SMTP_SERVER),
+                   QStringList{QStringLiteral("--dir"), dir.path(), QStringLiteral("--tls-dir"),
+                               certs.path(), QStringLiteral("--delay"), QStringLiteral("1.0")} +
+                       mode),
+        slow.output().constData());
     SmtpClient client;
     client.setCaFile(certs.filePath(QStringLiteral("ca.pem")));
-    QVERIFY(client.smtpConnect("127.0.0.1", slow.port(), user, password, timeoutMs));
+    QCOMPARE(client.smtpConnect("127.0.0.1", slow.port(), user, password, timeoutMs),
+             SmtpConnectResult::Connected);
     const Text result = client.smtpSend(gbk("慢"), gbk("正文"), friendAddress, Text(), Text(),
                                         senderAddress, senderAddress);
     QVERIFY2(result.isEmpty(), result.constData());
     QCOMPARE(messageCount(dir.path()), 1);
 }
 
-void TestSmtpClient::startTlsCarriesLogin() {
-    const QString authLog = tlsDir_ + QStringLiteral("/auth.jsonl");
+void TestSmtpClient::tlsCarriesLogin_data() {
+    QTest::addColumn<QString>("server");
+    // Both on ports of no fixed kind: TLS is tried first, and a server in clear gets STARTTLS.
+    QTest::newRow("STARTTLS") << QStringLiteral("tls");
+    QTest::newRow("TLS from the first byte") << QStringLiteral("implicit");
+}
+
+void TestSmtpClient::tlsCarriesLogin() {
+    QFETCH(QString, server);
+    const QString dir = server == QLatin1String("tls") ? tlsDir_ : dirOf(server);
+    const QString authLog = dir + QStringLiteral("/auth.jsonl");
     const qsizetype loginsBefore = jsonLines(authLog).size();
     SmtpClient client;
     client.setCaFile(caFile());
-    QVERIFY(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs));
-    const int before = messageCount(tlsDir_);
+    QCOMPARE(
+        client.smtpConnect("127.0.0.1", this->server(server).port(), user, password, timeoutMs),
+        SmtpConnectResult::Connected);
+    const int before = messageCount(dir);
     const Text result = client.smtpSend(gbk("加密"), gbk("正文\r\n"), friendAddress, Text(), Text(),
                                         senderAddress, senderAddress);
     QVERIFY2(result.isEmpty(), result.constData());
-    QCOMPARE(messageCount(tlsDir_), before + 1);
-    QVERIFY(message(tlsDir_, before + 1)[u"tls"].toBool());
+    QCOMPARE(messageCount(dir), before + 1);
+    QVERIFY(message(dir, before + 1)[u"tls"].toBool());
 
-    // The server offers AUTH only inside TLS: one login, and it happened there.
+    // One login, and it happened inside TLS.
     const QList<QJsonObject> logins = jsonLines(authLog);
     QCOMPARE(logins.size(), loginsBefore + 1);
     QVERIFY(logins.last()[u"success"].toBool());
     QVERIFY(logins.last()[u"tls"].toBool());
 }
 
+void TestSmtpClient::untrustedCertificateGetsNoPassword_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<bool>("trustTestAuthority");
+
+    // The system's authorities did not sign the test servers' certificates.
+    QTest::newRow("unknown authority, STARTTLS") << QStringLiteral("tls") << false;
+    QTest::newRow("unknown authority, TLS from the first byte")
+        << QStringLiteral("implicit") << false;
+    QTest::newRow("self-signed") << QStringLiteral("self-signed") << true;
+    QTest::newRow("certificate for another host name") << QStringLiteral("wrong-name") << true;
+}
+
 void TestSmtpClient::untrustedCertificateGetsNoPassword() {
-    const qsizetype before = jsonLines(tlsDir_ + QStringLiteral("/auth.jsonl")).size();
-    SmtpClient client; // trusts only the system's authorities, which did not sign the test server
-    QVERIFY(!client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs));
-    QCOMPARE(jsonLines(tlsDir_ + QStringLiteral("/auth.jsonl")).size(), before);
+    QFETCH(QString, server);
+    QFETCH(bool, trustTestAuthority);
+    const QString dir = server == QLatin1String("tls") ? tlsDir_ : dirOf(server);
+    const QString authLog = dir + QStringLiteral("/auth.jsonl");
+    const qsizetype before = jsonLines(authLog).size();
+    SmtpClient client;
+    if (trustTestAuthority) {
+        client.setCaFile(caFile());
+    }
+    QCOMPARE(
+        client.smtpConnect("127.0.0.1", this->server(server).port(), user, password, timeoutMs),
+        SmtpConnectResult::UntrustedCertificate);
+    QCOMPARE(jsonLines(authLog).size(), before);
 }
 
 void TestSmtpClient::passwordIsNeverSentInClear_data() {
@@ -430,7 +538,8 @@ void TestSmtpClient::passwordIsNeverSentInClear() {
     const int port = plain ? plain_.port() : refusing_.port();
     SmtpClient client;
     client.setCaFile(caFile());
-    QVERIFY(!client.smtpConnect("127.0.0.1", port, user, password, timeoutMs));
+    QCOMPARE(client.smtpConnect("127.0.0.1", port, user, password, timeoutMs),
+             SmtpConnectResult::NoEncryption);
     QVERIFY(!client
                  .smtpSend(gbk("主题"), gbk("正文"), friendAddress, Text(), Text(), senderAddress,
                            senderAddress)
@@ -444,7 +553,8 @@ void TestSmtpClient::passwordIsNeverSentInClear() {
 void TestSmtpClient::severalRecipientsInOneHeader() {
     SmtpClient client;
     client.setCaFile(caFile());
-    QVERIFY(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs));
+    QCOMPARE(client.smtpConnect("127.0.0.1", tls_.port(), user, password, timeoutMs),
+             SmtpConnectResult::Connected);
     const int before = messageCount(tlsDir_);
     const Text result =
         client.smtpSend(gbk("两个人"), gbk("正文"), "friend@example.com; second@example.com",
