@@ -63,13 +63,24 @@ bool removeFile(const QString& path) {
     return removed;
 }
 
+// Whether another name in the registry is this one, or looks the same once composed.
+bool sameName(const Text& registered, const Text& name) {
+    return registered == name || storedName(registered) == name;
+}
+
 } // namespace
 
 QString BookShelf::renameIntentPath() const {
     return context_.path(QStringLiteral("DATEINI/Rename.dat"));
 }
 
-BookShelf::Outcome BookShelf::checkNames(const BookRecord& book) const {
+BookShelf::Outcome BookShelf::checkNames(BookRecord& book) const {
+    // Composed before anything is measured or compared, so that look-alike names are one name.
+    book.name = storedName(book.name);
+    book.owner = storedName(book.owner);
+    if (hasInvisibleCharacters(book.name) || hasInvisibleCharacters(book.owner)) {
+        return Outcome::Invisible;
+    }
     if (!fitsNameLimit(book.name) || !fitsNameLimit(book.owner)) {
         return Outcome::NameTooLong;
     }
@@ -79,7 +90,8 @@ BookShelf::Outcome BookShelf::checkNames(const BookRecord& book) const {
     return Outcome::Done;
 }
 
-BookShelf::Created BookShelf::createBook(const BookRecord& book) {
+BookShelf::Created BookShelf::createBook(const BookRecord& record) {
+    BookRecord book = record;
     const Outcome refused = checkNames(book);
     if (refused != Outcome::Done) {
         return {refused};
@@ -91,7 +103,8 @@ BookShelf::Created BookShelf::createBook(const BookRecord& book) {
     }
     // A second book of the same name would share the first one's folder and so its entries,
     // locked or not.
-    if (std::find(names->begin(), names->end(), book.name) != names->end()) {
+    if (std::any_of(names->begin(), names->end(),
+                    [&book](const Text& name) { return sameName(name, book.name); })) {
         return {Outcome::NameInUse};
     }
     DiaryStore store(context_);
@@ -119,7 +132,8 @@ BookShelf::Created BookShelf::createBook(const BookRecord& book) {
 }
 
 BookShelf::Outcome BookShelf::updateBook(int position, const Text& currentName,
-                                         const BookRecord& book) {
+                                         const BookRecord& record) {
+    BookRecord book = record;
     const Outcome refused = checkNames(book);
     if (refused != Outcome::Done) {
         return refused;
@@ -138,7 +152,7 @@ BookShelf::Outcome BookShelf::updateBook(int position, const Text& currentName,
         return Outcome::SharedName;
     }
     for (size_t i = 0; i < names->size(); ++i) {
-        if ((*names)[i] == book.name && static_cast<int>(i) != position) {
+        if (sameName((*names)[i], book.name) && static_cast<int>(i) != position) {
             return Outcome::NameInUse;
         }
     }

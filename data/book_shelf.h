@@ -9,7 +9,7 @@ namespace wendlow {
 // agree, whenever the program may be killed: a new book's files are complete, and open with
 // their key, before its record is appended; a rename writes its intent first, so that one cut
 // short is completed or undone at the next start. Book names are checked here, whatever the
-// windows' boxes let through.
+// windows' boxes let through, and stored composed (see storedName).
 class BookShelf {
   public:
     explicit BookShelf(DataContext context) : context_(std::move(context)) {}
@@ -17,6 +17,7 @@ class BookShelf {
     enum class Outcome {
         Done,
         NameTooLong,  // the book's or the owner's name is beyond kMaxNameBytes
+        Invisible,    // the book's or the owner's name holds a character that shows as nothing
         UnsafeName,   // the name cannot be a folder name (see isSafeBookName)
         NameInUse,    // another book has that name
         FolderInUse,  // a folder of that name holds something that is not a new book's
@@ -32,11 +33,11 @@ class BookShelf {
     };
     // Makes the book's folder and entry file, then appends its record. On any failure nothing
     // of the new book stays: no record, and no folder that was not there before.
-    Created createBook(const BookRecord& book);
+    Created createBook(const BookRecord& record);
 
     // Rewrites the record at `position`, whose book is now called `currentName`. A new name
     // takes the book's folder along, so its entries stay with it, and its draft too.
-    Outcome updateBook(int position, const Text& currentName, const BookRecord& book);
+    Outcome updateBook(int position, const Text& currentName, const BookRecord& record);
 
     // What the start does before any book is used: completes or undoes a rename that was cut
     // short, and removes the temporary files that killed writes left in DATEINI and in the
@@ -46,8 +47,8 @@ class BookShelf {
     QString renameIntentPath() const;
 
   private:
-    // The refusals that every name meets, new or renamed.
-    Outcome checkNames(const BookRecord& book) const;
+    // The refusals that every name meets, new or renamed; `book`'s names are stored composed.
+    Outcome checkNames(BookRecord& book) const;
     void finishInterruptedRename();
 
     DataContext context_;

@@ -1,5 +1,6 @@
 #include "book_info_window.h"
 
+#include "book_names.h"
 #include "book_refusals.h"
 #include "book_registry.h"
 #include "book_shelf.h"
@@ -93,8 +94,9 @@ void BookInfoWindow::save() {
 void BookInfoWindow::writeBook() {
     MessageBoxes& boxes = services_.boxes;
     BookRecord book;
-    book.name = fromUnicode(name_->text());
-    book.owner = fromUnicode(owner_->text());
+    // Composed as they are stored, so that look-alike names are one name.
+    book.name = storedName(name_->text());
+    book.owner = storedName(owner_->text());
     if (book.name.isEmpty() || book.owner.isEmpty()) {
         boxes.show(gbk("日记本名称和可爱小主人一定要填写哦！"), MessageBoxes::Ok);
         return;

@@ -1,5 +1,6 @@
 // Making and renaming books: the registry and the books' folders agree after every outcome, a
-// name in use is refused, and a rename cut short is mended at the next start.
+// name in use (or one that only looks different) is refused, and a rename cut short is mended at
+// the next start.
 
 #include "book_names.h"
 #include "book_shelf.h"
@@ -64,6 +65,7 @@ class TestBookShelf : public QObject {
     void interruptedRenameIsMended_data();
     void interruptedRenameIsMended();
     void startRemovesLeftoverTemporaries();
+    void namesAreStoredComposed();
 };
 
 void TestBookShelf::createsFilesThenRecord() {
@@ -94,6 +96,16 @@ void TestBookShelf::createRefusals_data() {
     QTest::newRow("owner of ten bytes")
         << book("寒假", "欧阳小明明") << QString() << Outcome::NameTooLong;
     QTest::newRow("name leaving the folder") << book("../x") << QString() << Outcome::UnsafeName;
+    QTest::newRow("zero-width space in the name")
+        << book("寒\u200b假") << QString() << Outcome::Invisible;
+    QTest::newRow("right-to-left override in the owner")
+        << book("寒假", "\u202e小明") << QString() << Outcome::Invisible;
+    QTest::newRow("soft hyphen in the name")
+        << book("寒\u00ad假") << QString() << Outcome::Invisible;
+    QTest::newRow("zero-width no-break space in the name")
+        << book("寒\ufeff假") << QString() << Outcome::Invisible;
+    QTest::newRow("a registered composed name, typed decomposed")
+        << book("cafe\u0301") << QStringLiteral("café") << Outcome::NameInUse;
 }
 
 // A refused book changes nothing at all; above all, no new book shares another's entries.
@@ -113,6 +125,8 @@ void TestBookShelf::createRefusals() {
         QVERIFY(writeFile(folder + QStringLiteral("/照片.jpg"), "x"));
     } else if (before == QLatin1String("plain file")) {
         QVERIFY(writeFile(folder, "x"));
+    } else if (before == QStringLiteral("café")) {
+        QCOMPARE(BookShelf(shelf.context()).createBook(book("caf\u00e9")).outcome, Outcome::Done);
     }
     const std::vector<Text> names = shelf.names();
     const QStringList tree = shelf.tree();
@@ -270,6 +284,28 @@ void TestBookShelf::startRemovesLeftoverTemporaries() {
         tree + QStringList{QStringLiteral("其他"), QStringLiteral("其他/a.new-55556666")};
     expected.sort();
     QCOMPARE(shelf.tree(), expected);
+}
+
+// A name is stored composed, whatever form it came in: an é typed as e and an accent is the é
+// of every other way of typing it, in the registry and as the folder's name.
+void TestBookShelf::namesAreStoredComposed() {
+    Shelf shelf;
+    QVERIFY(shelf.ok);
+    const BookRecord decomposed = book("cafe\u0301", "Zoe\u0308");
+    QCOMPARE(BookShelf(shelf.context()).createBook(decomposed).outcome, Outcome::Done);
+    BookRecord composed = decomposed;
+    composed.name = fromUnicode(QStringLiteral("caf\u00e9"));
+    composed.owner = fromUnicode(QStringLiteral("Zo\u00eb"));
+    QCOMPARE(BookRegistry(shelf.context()).readBook(2), std::optional<BookRecord>(composed));
+    QVERIFY(shelf.folder("caf\u00e9"));
+    QVERIFY(!shelf.folder("cafe\u0301"));
+
+    // A rename to the other form of the same name is no rename at all.
+    QCOMPARE(BookShelf(shelf.context()).updateBook(2, composed.name, decomposed), Outcome::Done);
+    QCOMPARE(BookRegistry(shelf.context()).readBook(2), std::optional<BookRecord>(composed));
+    QVERIFY(shelf.folder("caf\u00e9"));
+    // Another book cannot take it in either form.
+    QCOMPARE(BookShelf(shelf.context()).updateBook(1, gbk("秘密"), decomposed), Outcome::NameInUse);
 }
 
 QTEST_GUILESS_MAIN(TestBookShelf)

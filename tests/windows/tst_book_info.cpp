@@ -272,6 +272,12 @@ void TestBookInfo::namesAnotherBookHasOrTooLong_data() {
         << QStringLiteral("我的好假期") << QStringLiteral("小小主人") << nameTooLongMessage();
     QTest::newRow("owner of nine letters")
         << QStringLiteral("开心假期") << QStringLiteral("xiaoxiaoz") << nameTooLongMessage();
+    QTest::newRow("zero-width space in the name")
+        << QStringLiteral("开心\u200b假期") << QStringLiteral("小小主人")
+        << invisibleCharactersMessage();
+    QTest::newRow("right-to-left mark in the owner")
+        << QStringLiteral("开心假期") << QStringLiteral("小小\u200f主人")
+        << invisibleCharactersMessage();
 }
 
 // Two books of one name would share one folder, and with it their entries; a name beyond eight
