@@ -23,6 +23,8 @@ Text bookRefusalMessage(BookShelf::Outcome outcome) {
     case Outcome::FolderFailed:
     case Outcome::OpenFailed:
     case Outcome::WriteFailed:
+    case Outcome::LastBook:
+    case Outcome::TrashFailed:
         break;
     }
     return {};
