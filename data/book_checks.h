@@ -34,6 +34,11 @@ class BookChecks {
             keptCopies_.insert(to, keptCopies_.take(from));
         }
     }
+    // The file went with its deleted book: a new book of that name is checked afresh.
+    void forget(const QString& file) {
+        sound_.remove(file);
+        keptCopies_.remove(file);
+    }
 
   private:
     QSet<QString> sound_;

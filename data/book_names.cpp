@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace wendlow {
 
 bool isSafeBookName(const Text& name) {
@@ -50,6 +52,33 @@ bool fitsNameLimit(const Text& name) {
 
 Text nameTooLongMessage() {
     return gbk("日记本名称和可爱小主人最多只能写8个字节（4个汉字）哦！请改短一些吧！");
+}
+
+Text storedName(const QString& typed) {
+    return fromUnicode(typed.normalized(QString::NormalizationForm_C));
+}
+
+Text storedName(const Text& name) {
+    // Bytes that are not whole characters would not come back as they were.
+    return isWholeText(name) ? storedName(toUnicode(name)) : name;
+}
+
+bool hasInvisibleCharacters(const Text& name) {
+    const QList<uint> characters = toUnicode(name).toUcs4();
+    return std::any_of(characters.begin(), characters.end(), [](uint c) {
+        // Zero-width space, joiners and direction marks, the word joiner and invisible
+        // operators, the byte order mark, the soft hyphen, embeddings and overrides, isolates
+        // and the Arabic letter mark are all format characters; the combining grapheme joiner
+        // and the Hangul fillers show as nothing without being one.
+        return QChar::category(c) == QChar::Other_Format || c == 0x034F || c == 0x115F ||
+               c == 0x1160 || c == 0x3164 || c == 0xFFA0 || c == 0x00AD || c == 0x061C ||
+               (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+               (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
+    });
+}
+
+Text invisibleCharactersMessage() {
+    return gbk("日记本名称或可爱小主人里有看不见的字符，请重新输入。");
 }
 
 QString bookFolderName(const Text& name) {

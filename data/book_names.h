@@ -25,6 +25,20 @@ bool fitsNameLimit(const Text& name);
 // What the user is told when a name is longer.
 Text nameTooLongMessage();
 
+// A book's or owner's name as it is stored: composed (Unicode NFC), so that an é typed as e and
+// a combining accent is the same name, in the same bytes, as an é typed whole. From what a box
+// holds, and from bytes that may not be composed yet.
+Text storedName(const QString& typed);
+Text storedName(const Text& name);
+
+// Whether the name holds a character that shows as nothing, so that two names that look alike
+// differ: zero-width spaces and joiners, the soft hyphen, direction marks, embeddings, overrides
+// and isolates, fillers, and every other format character.
+bool hasInvisibleCharacters(const Text& name);
+
+// What the user is told when a name holds one.
+Text invisibleCharactersMessage();
+
 // The folder of a book, relative to the program directory. Only meaningful for a safe name.
 QString bookFolderName(const Text& name);
 

@@ -184,4 +184,24 @@ RegistryResult BookRegistry::updateBook(int position, const BookRecord& book) {
     return committed(table, writeBook(table, book));
 }
 
+RegistryResult BookRegistry::removeBook(int position, const Text& name,
+                                        const std::function<bool()>& beforeCommit) {
+    RegistryTable table(context_.fatal, registryPath());
+    if (!table) {
+        return RegistryResult::OpenFailed;
+    }
+    if (position < 0 || position >= table.count()) {
+        return RegistryResult::WriteFailed;
+    }
+    table.skipTo(position);
+    if (table.readText(BookField::Name) != name) {
+        return RegistryResult::WriteFailed;
+    }
+    // Going out of scope without a commit keeps the record where it was.
+    if (!table.deleteCurrent() || !table.purge() || (beforeCommit && !beforeCommit())) {
+        return RegistryResult::WriteFailed;
+    }
+    return table.commit() ? RegistryResult::Ok : RegistryResult::WriteFailed;
+}
+
 } // namespace wendlow

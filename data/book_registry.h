@@ -3,6 +3,7 @@
 #include "data_context.h"
 #include "text.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,8 +39,9 @@ struct RegistryCheck {
     }
 };
 
-// The registry of books, `DATEINI/Inf.edb`: one record per book, never removed, so a book's
-// 0-based position identifies it for the whole run.
+// The registry of books, `DATEINI/Inf.edb`: one record per book, in the order the books were
+// made. A book's 0-based position identifies it until a book before it is deleted; the books
+// after a deleted one move up one place.
 class BookRegistry {
   public:
     explicit BookRegistry(DataContext context) : context_(std::move(context)) {}
@@ -66,6 +68,11 @@ class BookRegistry {
     std::optional<std::vector<Text>> listOwnerNames();
     RegistryResult appendBook(const BookRecord& book);
     RegistryResult updateBook(int position, const BookRecord& book);
+    // Removes the record at `position`, which must be the book called `name` (WriteFailed
+    // otherwise). `beforeCommit`, when given, runs while the removal is not yet kept and the
+    // registry is held: when it answers false, nothing is removed (WriteFailed).
+    RegistryResult removeBook(int position, const Text& name,
+                              const std::function<bool()>& beforeCommit = {});
 
     QString registryPath() const;
 

@@ -3,7 +3,9 @@
 #include "book_names.h"
 #include "diary_store.h"
 #include "entry_drafts.h"
+#include "program_settings.h"
 #include "regular_file.h"
+#include "trash.h"
 #include "whole_file.h"
 
 #include <QFile>
@@ -49,6 +51,26 @@ struct RenameIntent {
     }
 };
 
+// A deletion in progress: the record's position and the book's name.
+struct DeletionIntent {
+    int position = -1;
+    Text name;
+
+    Text bytes() const { return Text::number(position) + '\n' + name + '\n'; }
+    static std::optional<DeletionIntent> parse(const Text& bytes) {
+        const QList<Text> lines = bytes.split('\n');
+        if (lines.size() != 3 || !lines[2].isEmpty()) {
+            return std::nullopt;
+        }
+        bool ok = false;
+        const int position = lines[0].toInt(&ok);
+        if (!ok || position < 0 || lines[1].isEmpty()) {
+            return std::nullopt;
+        }
+        return DeletionIntent{position, lines[1]};
+    }
+};
+
 // Three short lines; anything much larger is not an intent of ours.
 constexpr qsizetype kMaxIntentBytes = qsizetype{64} * 1024;
 
@@ -63,13 +85,28 @@ bool removeFile(const QString& path) {
     return removed;
 }
 
+// Whether another name in the registry is this one, or looks the same once composed.
+bool sameName(const Text& registered, const Text& name) {
+    return registered == name || storedName(registered) == name;
+}
+
 } // namespace
 
 QString BookShelf::renameIntentPath() const {
     return context_.path(QStringLiteral("DATEINI/Rename.dat"));
 }
 
-BookShelf::Outcome BookShelf::checkNames(const BookRecord& book) const {
+QString BookShelf::deletionIntentPath() const {
+    return context_.path(QStringLiteral("DATEINI/Delete.dat"));
+}
+
+BookShelf::Outcome BookShelf::checkNames(BookRecord& book) const {
+    // Composed before anything is measured or compared, so that look-alike names are one name.
+    book.name = storedName(book.name);
+    book.owner = storedName(book.owner);
+    if (hasInvisibleCharacters(book.name) || hasInvisibleCharacters(book.owner)) {
+        return Outcome::Invisible;
+    }
     if (!fitsNameLimit(book.name) || !fitsNameLimit(book.owner)) {
         return Outcome::NameTooLong;
     }
@@ -79,7 +116,8 @@ BookShelf::Outcome BookShelf::checkNames(const BookRecord& book) const {
     return Outcome::Done;
 }
 
-BookShelf::Created BookShelf::createBook(const BookRecord& book) {
+BookShelf::Created BookShelf::createBook(const BookRecord& record) {
+    BookRecord book = record;
     const Outcome refused = checkNames(book);
     if (refused != Outcome::Done) {
         return {refused};
@@ -91,7 +129,8 @@ BookShelf::Created BookShelf::createBook(const BookRecord& book) {
     }
     // A second book of the same name would share the first one's folder and so its entries,
     // locked or not.
-    if (std::find(names->begin(), names->end(), book.name) != names->end()) {
+    if (std::any_of(names->begin(), names->end(),
+                    [&book](const Text& name) { return sameName(name, book.name); })) {
         return {Outcome::NameInUse};
     }
     DiaryStore store(context_);
@@ -119,7 +158,8 @@ BookShelf::Created BookShelf::createBook(const BookRecord& book) {
 }
 
 BookShelf::Outcome BookShelf::updateBook(int position, const Text& currentName,
-                                         const BookRecord& book) {
+                                         const BookRecord& record) {
+    BookRecord book = record;
     const Outcome refused = checkNames(book);
     if (refused != Outcome::Done) {
         return refused;
@@ -138,7 +178,7 @@ BookShelf::Outcome BookShelf::updateBook(int position, const Text& currentName,
         return Outcome::SharedName;
     }
     for (size_t i = 0; i < names->size(); ++i) {
-        if ((*names)[i] == book.name && static_cast<int>(i) != position) {
+        if (sameName((*names)[i], book.name) && static_cast<int>(i) != position) {
             return Outcome::NameInUse;
         }
     }
@@ -165,6 +205,131 @@ BookShelf::Outcome BookShelf::updateBook(int position, const Text& currentName,
     }
     removeFile(renameIntentPath());
     return fromRegistry(updated);
+}
+
+BookShelf::Outcome BookShelf::mayDeleteBook(int position, const Text& name) {
+    const std::optional<std::vector<Text>> names = BookRegistry(context_).bookNames();
+    if (!names) {
+        return Outcome::OpenFailed;
+    }
+    if (position < 0 || static_cast<size_t>(position) >= names->size() ||
+        (*names)[static_cast<size_t>(position)] != name) {
+        // Not the book the caller thinks it is: another program changed the registry.
+        return Outcome::WriteFailed;
+    }
+    if (names->size() == 1) {
+        return Outcome::LastBook;
+    }
+    // Books of one name share one folder: it cannot go to the trash with one of them.
+    if (std::count(names->begin(), names->end(), name) > 1) {
+        return Outcome::SharedName;
+    }
+    return Outcome::Done;
+}
+
+// The order is what keeps a kill harmless. A record whose folder is gone would show as an empty
+// book (its file is made anew when it is opened), while a folder without a record loses
+// nothing. So: the intent is durable first; then the record is removed in a registry
+// transaction that is held, not yet kept; then the folder goes to the trash; only then is the
+// removal committed. A kill before the folder moved leaves the book as it was (the
+// transaction rolls back and the next start drops the intent). A kill after the folder moved
+// but before the commit leaves a record without its folder for a moment only: the next start
+// finds the intent, sees the folder gone and removes the record before any book is used. A
+// failed move to the trash rolls the removal back, so the record stays in its place; a failed
+// commit brings the folder back from the trash.
+BookShelf::Deleted BookShelf::deleteBook(int position, const Text& name) {
+    const Outcome refused = mayDeleteBook(position, name);
+    if (refused != Outcome::Done) {
+        return {refused};
+    }
+    const QString folder = isSafeBookName(name) ? context_.path(bookFolderName(name)) : QString();
+    // A book whose name was never a folder name, or whose folder is gone, loses only its record;
+    // whatever is in the way under its name (a plain file) is not the book's.
+    const bool hasFolder = !folder.isEmpty() && QFileInfo(folder).isDir();
+    if (!writeWholeFile(deletionIntentPath(), DeletionIntent{position, name}.bytes())) {
+        return {Outcome::WriteFailed};
+    }
+    QString trashed;
+    bool trashFailed = false;
+    const RegistryResult removed = BookRegistry(context_).removeBook(position, name, [&]() {
+        if (!hasFolder) {
+            return true;
+        }
+        const std::optional<QString> where = moveToTrash(folder);
+        trashFailed = !where;
+        trashed = where.value_or(QString());
+        return !trashFailed;
+    });
+    if (removed != RegistryResult::Ok) {
+        if (!trashed.isEmpty() && !putBackFromTrash(trashed, folder)) {
+            // The folder stays in the trash and the intent stays: the next start removes the
+            // record, as after a kill at that moment.
+            return {Outcome::WriteFailed};
+        }
+        removeFile(deletionIntentPath());
+        return {trashFailed ? Outcome::TrashFailed : fromRegistry(removed)};
+    }
+    forgetDeletedBook(name);
+    return {Outcome::Done, firstOpenBook(), trashed};
+}
+
+void BookShelf::forgetDeletedBook(const Text& name) {
+    const QString entryFile = DiaryStore(context_).entryFilePath(name);
+    if (context_.checks && !entryFile.isEmpty()) {
+        context_.checks->forget(entryFile);
+    }
+    EntryDrafts(context_).drop(name);
+    ProgramSettings settings(context_);
+    if (settings.lastBook() == name) {
+        settings.setLastBook(Text());
+    }
+    removeFile(deletionIntentPath());
+}
+
+int BookShelf::firstOpenBook() {
+    BookRegistry registry(context_);
+    const int books = registry.countBooks();
+    for (int position = 0; position < books; ++position) {
+        const std::optional<Text> password = registry.readBookPassword(position);
+        if (password && password->isEmpty()) {
+            return position;
+        }
+    }
+    return 0;
+}
+
+void BookShelf::finishInterruptedDeletion() {
+    const FileContents contents = readRegularFile(deletionIntentPath(), kMaxIntentBytes);
+    if (contents.status == FileRead::Missing) {
+        return;
+    }
+    const std::optional<DeletionIntent> intent =
+        contents.read() ? DeletionIntent::parse(contents.bytes) : std::nullopt;
+    if (!intent) {
+        removeFile(deletionIntentPath());
+        return;
+    }
+    BookRegistry registry(context_);
+    const std::optional<std::vector<Text>> names = registry.bookNames();
+    if (!names) {
+        return; // the registry is not at hand; try again at the next start
+    }
+    const auto position = static_cast<size_t>(intent->position);
+    const bool registered = position < names->size() && (*names)[position] == intent->name;
+    if (registered) {
+        const bool folderThere = isSafeBookName(intent->name) &&
+                                 QFileInfo(context_.path(bookFolderName(intent->name))).isDir();
+        if (folderThere) {
+            // Cut short before the folder moved: the book stays as it was.
+            removeFile(deletionIntentPath());
+            return;
+        }
+        // The folder went to the trash, the record stayed: it goes too.
+        if (registry.removeBook(intent->position, intent->name) != RegistryResult::Ok) {
+            return; // try again at the next start
+        }
+    }
+    forgetDeletedBook(intent->name);
 }
 
 void BookShelf::finishInterruptedRename() {
@@ -210,6 +375,7 @@ void BookShelf::finishInterruptedRename() {
 void BookShelf::recover() {
     removeLeftoverTemporaries(context_.path(QStringLiteral("DATEINI")));
     finishInterruptedRename();
+    finishInterruptedDeletion();
     const std::optional<std::vector<Text>> names = BookRegistry(context_).bookNames();
     if (!names) {
         return;

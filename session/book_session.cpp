@@ -31,6 +31,29 @@ bool BookSession::open(int position) {
     return true;
 }
 
+BookShelf::Outcome BookSession::mayDelete() {
+    return BookShelf(data_).mayDeleteBook(position_, name());
+}
+
+BookShelf::Deleted BookSession::deleteCurrent() {
+    BookShelf::Deleted deleted = BookShelf(data_).deleteBook(position_, name());
+    if (deleted.outcome != BookShelf::Outcome::Done) {
+        return deleted;
+    }
+    const BookRecord gone = record_;
+    // The position now names another book, maybe at the same place.
+    opened_ = false;
+    emit bookDeleted(gone);
+    if (!open(deleted.nextPosition)) {
+        // Nothing of the deleted book stays current; the next set-up opens a book again.
+        record_ = BookRecord();
+        position_ = 0;
+        forgetFile();
+        emit bookChanged();
+    }
+    return deleted;
+}
+
 void BookSession::forgetFile() {
     count_.reset();
     check_.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book_registry.h"
+#include "book_shelf.h"
 #include "data_context.h"
 #include "diary_store.h"
 
@@ -28,6 +29,13 @@ class BookSession final : public QObject {
     bool open(int position);
     // Reads the current book's record again, after it was edited.
     bool reload() { return open(position_); }
+
+    // Whether the current book may be deleted (see BookShelf::mayDeleteBook).
+    BookShelf::Outcome mayDelete();
+    // Deletes the current book (see BookShelf::deleteBook). When it is gone, says so with
+    // `bookDeleted`, and the book to go on with becomes current as another book, whatever its
+    // position.
+    BookShelf::Deleted deleteCurrent();
 
     // 0 until a book was opened.
     int position() const { return position_; }
@@ -58,6 +66,8 @@ class BookSession final : public QObject {
   signals:
     // Another book is current now.
     void bookChanged();
+    // The current book was deleted; `bookChanged` follows, for the book that is current then.
+    void bookDeleted(const wendlow::BookRecord& deleted);
     // The current book's record changed (its name, owner, days, note or password); `before` is
     // what it was.
     void recordChanged(const wendlow::BookRecord& before);

@@ -1,10 +1,12 @@
 #include "book_info_window.h"
 
+#include "book_names.h"
 #include "book_refusals.h"
 #include "book_registry.h"
 #include "book_shelf.h"
 #include "byte_limit.h"
 #include "credits.h"
+#include "entry_controller.h"
 #include "widgets.h"
 
 #include <QGroupBox>
@@ -36,6 +38,9 @@ BookInfoWindow::BookInfoWindow(Services services)
     auto* saveButton = place(new QPushButton(QStringLiteral("修改信息"), this),
                              QStringLiteral("按钮6"), 98, 220, 80, 32);
     connect(saveButton, &QPushButton::clicked, this, &BookInfoWindow::save);
+    auto* deleteButton = place(new QPushButton(QStringLiteral("删除日记本"), this),
+                               QStringLiteral("按钮7"), 192, 220, 80, 32);
+    connect(deleteButton, &QPushButton::clicked, this, &BookInfoWindow::deleteBook);
 
     auto* credits =
         place(new QGroupBox(credits::kTeam, this), QStringLiteral("分组框3"), 8, 256, 264, 96);
@@ -93,8 +98,9 @@ void BookInfoWindow::save() {
 void BookInfoWindow::writeBook() {
     MessageBoxes& boxes = services_.boxes;
     BookRecord book;
-    book.name = fromUnicode(name_->text());
-    book.owner = fromUnicode(owner_->text());
+    // Composed as they are stored, so that look-alike names are one name.
+    book.name = storedName(name_->text());
+    book.owner = storedName(owner_->text());
     if (book.name.isEmpty() || book.owner.isEmpty()) {
         boxes.show(gbk("日记本名称和可爱小主人一定要填写哦！"), MessageBoxes::Ok);
         return;
@@ -126,6 +132,63 @@ void BookInfoWindow::writeBook() {
         boxes.show(bookRefusalMessage(outcome), MessageBoxes::Ok);
         break;
     }
+}
+
+namespace {
+
+// Why the book was not deleted; empty when it was.
+Text deletionFailure(BookShelf::Outcome outcome) {
+    using Outcome = BookShelf::Outcome;
+    switch (outcome) {
+    case Outcome::Done:
+        return {};
+    case Outcome::LastBook:
+        return gbk("只剩这一本日记本了，不能删除哦！");
+    case Outcome::SharedName:
+        return gbk("还有别的日记本和这本用着同一个名字，这本日记本不能删除。");
+    case Outcome::TrashFailed:
+        return gbk("日记本没办法放进回收站，所以什么都没有删除。请检查回收站能不能用。");
+    case Outcome::OpenFailed:
+        return gbk("无法打开数据库！请检查原因");
+    default:
+        break;
+    }
+    return gbk("无法修改数据！日记本没有删除，请检查原因");
+}
+
+} // namespace
+
+void BookInfoWindow::deleteBook() {
+    MessageBoxes& boxes = services_.boxes;
+    BookSession& book = services_.book;
+    const Text refused = deletionFailure(book.mayDelete());
+    if (!refused.isEmpty()) {
+        boxes.show(refused, MessageBoxes::Ok);
+        return;
+    }
+    const Text name = book.name();
+    Text question = gbk("真的要删除日记本《") + name + gbk("》吗？它里面有") +
+                    Text::number(book.entryCount()) + gbk("篇日记。\r\n日记本会被放进回收站。");
+    const std::optional<DiaryEntry> writing = services_.host.editorEntry();
+    if (writing && holdsWriting(*writing)) {
+        question += gbk("\r\n正在写的日记还没有保存，也会跟着一起删除。");
+    }
+    if (boxes.show(question, MessageBoxes::OkCancel) != MessageBoxes::AnsweredOk) {
+        return;
+    }
+    const BookShelf::Deleted deleted = book.deleteCurrent();
+    const Text failure = deletionFailure(deleted.outcome);
+    if (!failure.isEmpty()) {
+        boxes.show(failure, MessageBoxes::Ok);
+        return;
+    }
+    // Another book is current now; the main window is set up for it, as after a save.
+    services_.host.prepareMainWindow();
+    boxes.show(deleted.trashed.isEmpty() ? gbk("日记本《") + name + gbk("》已经删除了。")
+                                         : gbk("日记本《") + name + gbk("》已经放进回收站了。"),
+               MessageBoxes::Ok);
+    // What it shows is gone.
+    destroyWindow(this);
 }
 
 } // namespace wendlow

@@ -9,7 +9,8 @@ class QPlainTextEdit;
 namespace wendlow {
 
 // Shows the current book's record in five boxes and writes the edited values back; a new name
-// takes the book's folder along. Below, the makers' credits open their pages.
+// takes the book's folder along. The book can be deleted here too: it goes to the desktop's
+// trash, and the program goes on with another book. Below, the makers' credits open their pages.
 class BookInfoWindow final : public FixedWindow {
     Q_OBJECT
   public:
@@ -20,6 +21,8 @@ class BookInfoWindow final : public FixedWindow {
     void save();
     // The book's record and folder after a press; true when the record was written.
     void writeBook();
+    // Asks, then moves the current book to the trash; another book becomes current.
+    void deleteBook();
 
     Services services_;
     QLineEdit* name_ = nullptr;

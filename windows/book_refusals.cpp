@@ -9,6 +9,8 @@ Text bookRefusalMessage(BookShelf::Outcome outcome) {
     switch (outcome) {
     case Outcome::NameTooLong:
         return nameTooLongMessage();
+    case Outcome::Invisible:
+        return invisibleCharactersMessage();
     case Outcome::UnsafeName:
         return unsafeBookNameMessage();
     case Outcome::NameInUse:
@@ -21,6 +23,8 @@ Text bookRefusalMessage(BookShelf::Outcome outcome) {
     case Outcome::FolderFailed:
     case Outcome::OpenFailed:
     case Outcome::WriteFailed:
+    case Outcome::LastBook:
+    case Outcome::TrashFailed:
         break;
     }
     return {};

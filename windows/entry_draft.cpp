@@ -30,6 +30,22 @@ EntryDraft::EntryDraft(MainWindow& window, BookSession& book, const DataContext&
     connect(&window.controller(), &EntryController::entryStored, this, &EntryDraft::forgetStored);
     connect(&book, &BookSession::bookChanged, this, &EntryDraft::restoreForCurrentBook);
     connect(&book, &BookSession::recordChanged, this, &EntryDraft::recordChanged);
+    connect(&book, &BookSession::bookDeleted, this, &EntryDraft::bookDeleted);
+}
+
+void EntryDraft::bookDeleted(const BookRecord& deleted) {
+    if (book_.isEmpty() || book_ != deleted.name) {
+        return;
+    }
+    // The pupil was told, when asked, that the writing goes with the book. Kept, it would be
+    // saved into the next book, or come back in a new book of the same name.
+    timer_.stop();
+    pending_ = false;
+    drafts_.drop(book_);
+    book_.clear();
+    quiet_ = true;
+    window_.clearEditor();
+    quiet_ = false;
 }
 
 void EntryDraft::recordChanged(const BookRecord& before) {

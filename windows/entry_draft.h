@@ -20,7 +20,8 @@ class MainWindow;
 // the program ends by a way it can see. It belongs to the book in which its writing began; when
 // that book is current and the editor holds nothing typed, it is put back with a short note.
 // An editor emptied (a save that succeeded clears it) has no draft. It follows the open book:
-// a book made current puts its draft back, and a renamed book takes its draft along.
+// a book made current puts its draft back, a renamed book takes its draft along, and a deleted
+// book takes what was being written in it.
 class EntryDraft final : public QObject {
     Q_OBJECT
   public:
@@ -61,6 +62,9 @@ class EntryDraft final : public QObject {
 
     // The book was renamed: a draft begun in it goes with it.
     void recordChanged(const BookRecord& before);
+    // The book was deleted: what was being written in it goes with it, and is never kept or
+    // put back as another book's draft.
+    void bookDeleted(const BookRecord& deleted);
 
     MainWindow& window_;
     const BookSession& openBook_;

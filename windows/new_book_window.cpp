@@ -1,5 +1,6 @@
 #include "new_book_window.h"
 
+#include "book_names.h"
 #include "book_refusals.h"
 #include "book_registry.h"
 #include "book_shelf.h"
@@ -95,8 +96,9 @@ void NewBookWindow::created() {
 }
 
 void NewBookWindow::create() {
-    const Text name = fromUnicode(name_->text());
-    const Text owner = fromUnicode(owner_->currentText());
+    // Composed as they are stored, so that look-alike names are one name.
+    const Text name = storedName(name_->text());
+    const Text owner = storedName(owner_->currentText());
     if (name.isEmpty() || owner.isEmpty()) {
         return;
     }

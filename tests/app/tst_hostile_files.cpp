@@ -116,6 +116,9 @@ Text believableContent(const QString& name) {
     if (name == u"Rename.dat"_s) {
         return "0\n" + kBook + '\n' + kBook + '\n';
     }
+    if (name == u"Delete.dat"_s) {
+        return "0\n" + kBook + '\n';
+    }
     return "[Infor]\r\nxuanzhong=" + gbk("假") + "\r\n";
 }
 
@@ -200,7 +203,7 @@ void TestHostileFiles::programStartsAndKeepsTheDiary_data() {
         {"a link to a file outside", Hostile::LinkOutside},
         {"a huge file", Hostile::HugeFile},
     };
-    for (const char* name : {"Inf.ini", "Date.ini", "Draft.dat", "Rename.dat"}) {
+    for (const char* name : {"Inf.ini", "Date.ini", "Draft.dat", "Rename.dat", "Delete.dat"}) {
         for (const auto& [what, kind] : kinds) {
             QTest::addRow("%s as %s", name, what) << QString::fromLatin1(name) << kind;
         }

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 using namespace wendlow;
+using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(wendlow::Text)
 
@@ -13,6 +14,8 @@ class TestBookNames : public QObject {
     void safety_data();
     void safety();
     void folderNameIsTheBookNameInUnicode();
+    void lookAlikes_data();
+    void lookAlikes();
 };
 
 void TestBookNames::safety_data() {
@@ -64,6 +67,61 @@ void TestBookNames::safety() {
 
 void TestBookNames::folderNameIsTheBookNameInUnicode() {
     QCOMPARE(bookFolderName(gbk("开心假期")), QStringLiteral("开心假期"));
+}
+
+void TestBookNames::lookAlikes_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // as composed; the same as typed when nothing changes
+    QTest::addColumn<bool>("invisible");
+
+    QTest::newRow("chinese") << u"开心假期"_s << u"开心假期"_s << false;
+    QTest::newRow("composed é") << u"café"_s << u"café"_s << false;
+    QTest::newRow("decomposed é") << u"cafe\u0301"_s << u"caf\u00e9"_s << false;
+    QTest::newRow("decomposed ü") << u"Mu\u0308ller"_s << u"M\u00fcller"_s << false;
+    QTest::newRow("Hangul jamo") << u"\u1112\u1161\u11ab"_s << u"\ud55c"_s << false;
+    QTest::newRow("emoji") << u"假期\U0001F600"_s << u"假期\U0001F600"_s << false;
+    QTest::newRow("ideographic space") << u"寒\u3000假"_s << u"寒\u3000假"_s << false;
+
+    const struct {
+        const char* row;
+        char16_t c;
+    } invisibles[] = {
+        {"zero-width space", 0x200B},
+        {"zero-width non-joiner", 0x200C},
+        {"zero-width joiner", 0x200D},
+        {"left-to-right mark", 0x200E},
+        {"right-to-left mark", 0x200F},
+        {"left-to-right embedding", 0x202A},
+        {"right-to-left override", 0x202E},
+        {"word joiner", 0x2060},
+        {"invisible plus", 0x2064},
+        {"left-to-right isolate", 0x2066},
+        {"pop directional isolate", 0x2069},
+        {"Arabic letter mark", 0x061C},
+        {"soft hyphen", 0x00AD},
+        {"zero-width no-break space", 0xFEFF},
+        {"Mongolian vowel separator", 0x180E},
+        {"combining grapheme joiner", 0x034F},
+        {"Hangul filler", 0x3164},
+    };
+    for (const auto& [row, c] : invisibles) {
+        const QString name = u"寒"_s + QChar(c) + u"假"_s;
+        QTest::newRow(row) << name << name << true;
+    }
+    // A format character beyond the first plane, one a tag sequence is made of.
+    QTest::newRow("language tag") << u"寒假\U000E0001"_s << u"寒假\U000E0001"_s << true;
+}
+
+// Two names that look the same are one name: stored composed, and refused when they hold a
+// character that shows as nothing, whether typed in a box or handed over as bytes.
+void TestBookNames::lookAlikes() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(bool, invisible);
+
+    QCOMPARE(storedName(typed), fromUnicode(stored));
+    QCOMPARE(storedName(fromUnicode(typed)), fromUnicode(stored));
+    QCOMPARE(hasInvisibleCharacters(storedName(typed)), invisible);
 }
 
 QTEST_GUILESS_MAIN(TestBookNames)

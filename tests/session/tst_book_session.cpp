@@ -5,6 +5,7 @@
 
 #include "book_contents.h"
 #include "book_shelf.h"
+#include "own_trash.h"
 #include "program_dir.h"
 
 #include <QDir>
@@ -74,6 +75,7 @@ class TestBookSession : public QObject {
     void entryOperationsAreAnnounced();
     void countFollowsOtherWriters();
     void fileIsCheckedOncePerBook();
+    void deletedBookMakesWayForAnother();
 };
 
 void TestBookSession::followsTheRegistry() {
@@ -228,6 +230,35 @@ void TestBookSession::fileIsCheckedOncePerBook() {
     QCOMPARE(again.outcome, DiaryStore::FileCheck::Outcome::Damaged);
     QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files).size(), 2);
     QVERIFY(shelf.dir.fatal.calls.empty());
+}
+
+// The book that takes a deleted book's place in the registry is another book, not a new record
+// of the deleted one: its listeners hear of a deletion and of another book, never of a rename.
+void TestBookSession::deletedBookMakesWayForAnother() {
+    const OwnTrash trash;
+    Shelf shelf;
+    QVERIFY(shelf.ok);
+    BookSession book(shelf.dir.context());
+    QVERIFY(book.open(0));
+    QCOMPARE(book.entryCount(), 2);
+    Spies spies(book);
+    QSignalSpy deleted(&book, &BookSession::bookDeleted);
+
+    QCOMPARE(book.deleteCurrent().outcome, BookShelf::Outcome::Done);
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(deleted.front().front().value<BookRecord>(), defaultBook());
+    QCOMPARE(spies.counts(), QList<int>({1, 0, 0, 0}));
+    QCOMPARE(book.position(), 0);
+    QCOMPARE(book.record(), kSecond);
+    QCOMPARE(book.entryCount(), 0);
+
+    // The last book stays, and nothing is said.
+    spies.clear();
+    QCOMPARE(book.mayDelete(), BookShelf::Outcome::LastBook);
+    QCOMPARE(book.deleteCurrent().outcome, BookShelf::Outcome::LastBook);
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(spies.counts(), QList<int>({0, 0, 0, 0}));
+    QCOMPARE(book.record(), kSecond);
 }
 
 QTEST_GUILESS_MAIN(TestBookSession)

@@ -1,5 +1,7 @@
 #include "book_names.h"
 #include "credits.h"
+#include "entry_drafts.h"
+#include "own_trash.h"
 #include "program_fixture.h"
 #include "wendlow_version.h"
 
@@ -33,6 +35,10 @@ struct Boxes {
         QTest::mouseClick(window_->findChild<QAbstractButton*>(QStringLiteral("按钮6")),
                           Qt::LeftButton);
     }
+    void deleteBook() const {
+        QTest::mouseClick(window_->findChild<QAbstractButton*>(QStringLiteral("按钮7")),
+                          Qt::LeftButton);
+    }
 
     QLineEdit* name;
     QLineEdit* owner;
@@ -47,6 +53,16 @@ struct Boxes {
 bool folderExists(ProgramFixture& f, const char* name) {
     return QFileInfo(f.path(QString::fromUtf8(name))).isDir();
 }
+
+// The question the delete button asks about the default book.
+Text deletionQuestion(int entries, bool writing) {
+    return gbk("真的要删除日记本《开心假期》吗？它里面有") + Text::number(entries) +
+           gbk("篇日记。\r\n日记本会被放进回收站。") +
+           (writing ? gbk("\r\n正在写的日记还没有保存，也会跟着一起删除。") : Text());
+}
+
+// A second book, besides the default one, without a password and with one entry.
+const BookRecord kWinter{gbk("寒假"), gbk("小明"), Text(), 3, Text()};
 
 } // namespace
 
@@ -66,6 +82,9 @@ class TestBookInfo : public QObject {
     void creditLabels_data();
     void creditLabels();
     void mainWindowCreditLabel();
+    void deleteGoesOnWithAnotherBook();
+    void deletionRefused_data();
+    void deletionRefused();
 };
 
 void TestBookInfo::showsTheCurrentBook_data() {
@@ -272,6 +291,12 @@ void TestBookInfo::namesAnotherBookHasOrTooLong_data() {
         << QStringLiteral("我的好假期") << QStringLiteral("小小主人") << nameTooLongMessage();
     QTest::newRow("owner of nine letters")
         << QStringLiteral("开心假期") << QStringLiteral("xiaoxiaoz") << nameTooLongMessage();
+    QTest::newRow("zero-width space in the name")
+        << QStringLiteral("开心\u200b假期") << QStringLiteral("小小主人")
+        << invisibleCharactersMessage();
+    QTest::newRow("right-to-left mark in the owner")
+        << QStringLiteral("开心假期") << QStringLiteral("小小\u200f主人")
+        << invisibleCharactersMessage();
 }
 
 // Two books of one name would share one folder, and with it their entries; a name beyond eight
@@ -351,6 +376,114 @@ void TestBookInfo::mainWindowCreditLabel() {
         QSKIP("the main window's credit label 标签5 opens nothing yet");
     }
     QCOMPARE(f.launcher.opened, std::vector<QUrl>{credits::kMakersPage});
+}
+
+// The current book goes to the trash with its entries, and the program goes on with the other
+// book: the registry, the caption, the past-entries list and the book used last follow it. What
+// was being written in the deleted book goes with it (the question said so): it never comes
+// back as the next book's draft, though the book takes the deleted one's place in the registry.
+void TestBookInfo::deleteGoesOnWithAnotherBook() {
+    const OwnTrash trash;
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true, .entries = {"一", "二", "三"}, .books = {kWinter}}));
+    QVERIFY(f.fillBook(kWinter.name, {"雪"}));
+    PastEntriesWindow* past = f.pastEntries();
+    QVERIFY(past && past->isVisible());
+    f.main().titleEdit()->setText(QStringLiteral("正在写"));
+    f.app().keepDraft();
+    EntryDrafts drafts(f.context());
+    QVERIFY(drafts.find(defaultBook().name));
+
+    f.boxes.answers = {MessageBoxes::AnsweredOk};
+    bool closed = false;
+    const ModalVisit visit = visitModal(
+        kBookInfo, [&] { f.app().openWindow(WindowKind::BookInfo, WindowMode::Modal); },
+        [&](QWidget* window) {
+            Boxes(window).deleteBook();
+            closed = closedOnceIdle(window);
+        });
+    QVERIFY(visit.shown);
+    QVERIFY(closed);
+    QCOMPARE(f.boxes.shown, (std::vector<Text>{deletionQuestion(3, true),
+                                               gbk("日记本《开心假期》已经放进回收站了。")}));
+    QCOMPARE(f.boxes.buttonsShown.front(), MessageBoxes::OkCancel);
+
+    QCOMPARE(BookRegistry(f.context()).listBookNames(), std::vector<Text>{kWinter.name});
+    QVERIFY(!folderExists(f, "开心假期"));
+    QCOMPARE(countRecords<EntryField>(nullptr, trash.files(QStringLiteral("开心假期/Diary.edb"))),
+             3);
+    QCOMPARE(f.state().bookName(), kWinter.name);
+    QCOMPARE(f.state().bookIndex(), 0);
+    QCOMPARE(f.main().windowTitle(),
+             QStringLiteral("WendlowV" WENDLOW_VERSION "  小明 的 寒假  3天假期"));
+    QCOMPARE(past->listedBook(), kWinter.name);
+    QCOMPARE(listedTitles(past), stringList({"雪"}));
+    QCOMPARE(f.storedSetting("Inf.ini", "LastBook"), kWinter.name);
+
+    QVERIFY(f.main().titleEdit()->text().isEmpty());
+    f.app().keepDraft();
+    QVERIFY(!drafts.find(defaultBook().name));
+    QVERIFY(!drafts.find(kWinter.name));
+    // New entries go to the book that is current now.
+    f.main().titleEdit()->setText(QStringLiteral("冰"));
+    f.main().controller().saveEntry();
+    QCOMPARE(f.storedTitles(kWinter.name), stringList({"雪", "冰"}));
+}
+
+void TestBookInfo::deletionRefused_data() {
+    QTest::addColumn<bool>("onlyBook");
+    QTest::addColumn<bool>("trashBroken");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<std::vector<Text>>("shown");
+
+    QTest::newRow("cancelled") << false << false << int(MessageBoxes::AnsweredCancel)
+                               << std::vector<Text>{deletionQuestion(2, false)};
+    QTest::newRow("the only book") << true << false << int(MessageBoxes::AnsweredOk)
+                                   << std::vector<Text>{gbk("只剩这一本日记本了，不能删除哦！")};
+    QTest::newRow("the trash cannot be used")
+        << false << true << int(MessageBoxes::AnsweredOk)
+        << std::vector<Text>{
+               deletionQuestion(2, false),
+               gbk("日记本没办法放进回收站，所以什么都没有删除。请检查回收站能不能用。")};
+}
+
+// Nothing is deleted and the book stays current; the window stays open.
+void TestBookInfo::deletionRefused() {
+    QFETCH(bool, onlyBook);
+    QFETCH(bool, trashBroken);
+    QFETCH(int, answer);
+    QFETCH(std::vector<Text>, shown);
+
+    const OwnTrash trash;
+    ProgramFixture f;
+    std::vector<BookRecord> books;
+    if (!onlyBook) {
+        books.push_back(kWinter);
+    }
+    QVERIFY(f.start({.welcomeHidden = true, .entries = {"一", "二"}, .books = books}));
+    if (trashBroken) {
+        QVERIFY(trash.breakTrash());
+    }
+    const std::vector<Text> names = BookRegistry(f.context()).listBookNames();
+    const QStringList trashed = trash.contents();
+    const QString caption = f.main().windowTitle();
+
+    f.boxes.answers = {answer};
+    bool stayed = false;
+    const ModalVisit visit = visitModal(
+        kBookInfo, [&] { f.app().openWindow(WindowKind::BookInfo, WindowMode::Modal); },
+        [&](QWidget* window) {
+            Boxes(window).deleteBook();
+            stayed = !closedOnceIdle(window);
+        });
+    QVERIFY(visit.shown);
+    QVERIFY(stayed);
+    QCOMPARE(f.boxes.shown, shown);
+    QCOMPARE(BookRegistry(f.context()).listBookNames(), names);
+    QCOMPARE(f.storedTitles(defaultBook().name), stringList({"一", "二"}));
+    QCOMPARE(trash.contents(), trashed);
+    QCOMPARE(f.state().bookName(), defaultBook().name);
+    QCOMPARE(f.main().windowTitle(), caption);
 }
 
 QTEST_MAIN(TestBookInfo)

@@ -118,6 +118,8 @@ class TestNewBook : public QObject {
     void closingRemembersOwner();
     void clearButton();
     void pastEntriesFollowTheNewBook();
+    void lookAlikeNames_data();
+    void lookAlikeNames();
 };
 
 void TestNewBook::ownerList_data() {
@@ -576,6 +578,68 @@ void TestNewBook::pastEntriesFollowTheNewBook() {
     QCOMPARE(past->listedBook(), gbk("寒假"));
     QCOMPARE(past->model()->rowCount(), 0);
     QCOMPARE(f.state().entryCountText(), Text("0"));
+}
+
+void TestNewBook::lookAlikeNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<bool>("cafeRegistered"); // a book "café", typed composed, is there already
+    QTest::addColumn<Text>("message");
+
+    const QString cafe = QStringLiteral("cafe\u0301"); // e and a combining acute accent
+    const QString owner = QStringLiteral("小明");
+    QTest::newRow("decomposed é is stored composed") << cafe << owner << false << kCreated;
+    QTest::newRow("decomposed owner is stored composed")
+        << QStringLiteral("寒假") << QStringLiteral("Zoe\u0308") << false << kCreated;
+    QTest::newRow("the decomposed form of a book's name")
+        << cafe << owner << true << gbk("已经有一本叫这个名字的日记本了，请换一个名字吧！");
+    QTest::newRow("zero-width space")
+        << QStringLiteral("寒\u200b假") << owner << false << invisibleCharactersMessage();
+    QTest::newRow("zero-width joiner")
+        << QStringLiteral("寒假\u200d") << owner << false << invisibleCharactersMessage();
+    QTest::newRow("right-to-left override in the owner")
+        << QStringLiteral("寒假") << QStringLiteral("\u202e小明") << false
+        << invisibleCharactersMessage();
+    QTest::newRow("soft hyphen") << QStringLiteral("寒\u00ad假") << owner << false
+                                 << invisibleCharactersMessage();
+}
+
+// A name that only looks like another one is the same name: typed decomposed, it is stored
+// composed, in the registry and as the folder's name, and taken when its composed form is. A name
+// with a character that shows as nothing is refused, and nothing is written.
+void TestNewBook::lookAlikeNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, owner);
+    QFETCH(bool, cafeRegistered);
+    QFETCH(Text, message);
+
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    if (cafeRegistered) {
+        QVERIFY(createBook(f, QStringLiteral("caf\u00e9"), owner).closed);
+        f.boxes.shown.clear();
+    }
+    const std::vector<Text> namesBefore = BookRegistry(f.context()).listBookNames();
+    const QStringList entriesBefore = programDirEntries(f);
+
+    const CreatePress press = createBook(f, name, owner);
+    QVERIFY(press.shown);
+    QCOMPARE(f.boxes.shown, std::vector<Text>{message});
+    const QString storedName = name.normalized(QString::NormalizationForm_C);
+    if (message != kCreated) {
+        QVERIFY(!press.closed);
+        QCOMPARE(press.nameAfter, name);
+        QCOMPARE(BookRegistry(f.context()).listBookNames(), namesBefore);
+        QCOMPARE(programDirEntries(f), entriesBefore);
+        return;
+    }
+    QVERIFY(press.closed);
+    const std::optional<BookRecord> stored = BookRegistry(f.context()).readBook(1);
+    QVERIFY(stored);
+    QCOMPARE(stored->name, fromUnicode(storedName));
+    QCOMPARE(stored->owner, fromUnicode(owner.normalized(QString::NormalizationForm_C)));
+    QVERIFY(QFileInfo(f.path(storedName)).isDir());
+    QCOMPARE(f.state().bookName(), fromUnicode(storedName));
 }
 
 QTEST_MAIN(TestNewBook)
