@@ -3,12 +3,11 @@
 #include "book_markdown.h"
 #include "book_pages.h"
 #include "book_printout.h"
+#include "print_preview.h"
 #include "wait_cursor.h"
 
 #include <QMenu>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QScreen>
 #include <QShortcut>
 
 namespace wendlow {
@@ -61,19 +60,8 @@ void printCurrentBook(QWidget* parent, const Services& services) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(print::bookPageLayout());
     printer.setDocName(book.name);
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setObjectName(QStringLiteral("打印预览"));
-    preview.setWindowTitle(QStringLiteral("打印这个假期 - ") + book.name);
-    // Qt's own size shows a page too small to read.
-    if (const QScreen* screen = preview.screen()) {
-        preview.resize(screen->availableGeometry().size() * 3 / 4);
-    }
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&book](QPrinter* target) {
-                         const WaitCursor wait;
-                         print::paintBook(book, *target);
-                     });
-    preview.exec();
+    showPrintPreview(printer, parent, QStringLiteral("打印这个假期 - ") + book.name,
+                     [&book](QPrinter* target) { print::paintBook(book, *target); });
 }
 
 void saveCurrentBookAsPdf(QWidget* parent, const Services& services) {
