@@ -14,6 +14,10 @@ namespace wendlow {
 
 namespace {
 
+QKeySequence reviewKeys() {
+    return QKeySequence(QKeyCombination(Qt::CTRL, Qt::Key_R));
+}
+
 // The current book as the program shows it.
 BookRecord currentBook(const Services& services) {
     BookRecord book = services.book.record();
@@ -89,9 +93,14 @@ void exportCurrentBook(QWidget* parent, const Services& services) {
                         MessageBoxes::Ok);
 }
 
+void reviewCurrentBook(QWidget*, const Services& services) {
+    services.host.openWindow(WindowKind::HolidayReview, WindowMode::NonModal);
+}
+
 void addWholeBookItems(QMenu* menu, QWidget* parent, const Services& services) {
     menu->addSeparator();
     const std::pair<QString, void (*)(QWidget*, const Services&)> items[] = {
+        {QStringLiteral("假期回顾"), &reviewCurrentBook},
         {QStringLiteral("打印这个假期…"), &printCurrentBook},
         {QStringLiteral("存成PDF…"), &saveCurrentBookAsPdf},
         {QStringLiteral("导出整本…"), &exportCurrentBook},
@@ -99,6 +108,11 @@ void addWholeBookItems(QMenu* menu, QWidget* parent, const Services& services) {
     for (const auto& [text, run] : items) {
         QAction* action = menu->addAction(text);
         action->setObjectName(text);
+        if (run == &reviewCurrentBook) {
+            // Shown beside the item; the window's own shortcut does the work.
+            action->setShortcut(reviewKeys());
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
         QObject::connect(action, &QAction::triggered, parent,
                          [parent, services, run = run] { run(parent, services); });
     }
@@ -108,6 +122,12 @@ void addPrintShortcut(QWidget* window, const Services& services) {
     auto* shortcut = new QShortcut(QKeySequence::Print, window);
     QObject::connect(shortcut, &QShortcut::activated, window,
                      [window, services] { printCurrentBook(window, services); });
+}
+
+void addReviewShortcut(QWidget* window, const Services& services) {
+    auto* shortcut = new QShortcut(reviewKeys(), window);
+    QObject::connect(shortcut, &QShortcut::activated, window,
+                     [window, services] { reviewCurrentBook(window, services); });
 }
 
 } // namespace wendlow

@@ -58,6 +58,7 @@ MainWindow::MainWindow(Services services)
     buildEntryGroup();
     buildToolbar();
     addPrintShortcut(this, services_);
+    addReviewShortcut(this, services_);
 
     contentEdit_ = place(new QPlainTextEdit(this), QStringLiteral("Text_内容"), 8, 154, 504, 392);
     contentEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
