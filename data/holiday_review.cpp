@@ -4,6 +4,8 @@
 #include "entry_kinds.h"
 #include "text.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <map>
 
@@ -26,13 +28,25 @@ std::vector<std::optional<QDate>> daysOf(std::span<const DiaryEntry> entries, in
     return entryDays(written, thisYear);
 }
 
+// The kind of a mood or weather as stored, each text sorted once.
+int kindOf(const EntryKinds& kinds, const Text& text, QHash<Text, int>& known) {
+    const auto found = known.constFind(text);
+    if (found != known.constEnd()) {
+        return *found;
+    }
+    const int kind = kinds.kindOf(toUnicode(text));
+    known.insert(text, kind);
+    return kind;
+}
+
 void countRuns(HolidayReview& review) {
     int run = 0;
     for (int i = 0; i < review.length(); ++i) {
         run = review.days[static_cast<size_t>(i)].entries > 0 ? run + 1 : 0;
         if (run > review.longestRun) {
             review.longestRun = run;
-            review.longestRunStart = review.days[static_cast<size_t>(i - run + 1)].date;
+            const int first = i - run + 1;
+            review.longestRunStart = review.days[static_cast<size_t>(first)].date;
         }
     }
 
@@ -55,18 +69,47 @@ void countRuns(HolidayReview& review) {
 } // namespace
 
 int countCharacters(const Text& content) {
-    const QString text = toUnicode(content);
+    // Walked in GBK rather than decoded: a book of a holiday holds megabytes of text. A byte
+    // below 0x80 and a GBK pair are one character each; anything else (GB18030's four-byte
+    // characters, stray bytes) is decoded on its own.
+    // The ideographic space, "　", is 0xA1 0xA1 in GBK.
+    constexpr unsigned char kWideBlank = 0xA1;
+    const auto isLead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
+    const auto isTrail = [](unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; };
     int count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        // A character beyond the first plane is two UTF-16 units, and one character.
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
+    const qsizetype size = content.size();
+    for (qsizetype at = 0; at < size;) {
+        const auto first = static_cast<unsigned char>(content[at]);
+        if (first < 0x80) {
+            if (!QChar::isSpace(first)) {
+                ++count;
+            }
+            ++at;
+            continue;
         }
-        if (!QChar::isSpace(c)) {
-            ++count;
+        if (at + 1 < size && isLead(first)) {
+            const auto second = static_cast<unsigned char>(content[at + 1]);
+            if (isTrail(second)) {
+                count += first == kWideBlank && second == kWideBlank ? 0 : 1;
+                at += 2;
+                continue;
+            }
         }
+        const qsizetype next = nextCharacter(content, at);
+        const QString decoded = toUnicode(content.sliced(at, next - at));
+        for (qsizetype i = 0; i < decoded.size(); ++i) {
+            char32_t c = decoded[i].unicode();
+            // A character beyond the first plane is two UTF-16 units, and one character.
+            if (decoded[i].isHighSurrogate() && i + 1 < decoded.size() &&
+                decoded[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(decoded[i], decoded[i + 1]);
+                ++i;
+            }
+            if (!QChar::isSpace(c)) {
+                ++count;
+            }
+        }
+        at = next;
     }
     return count;
 }
@@ -103,6 +146,9 @@ HolidayReview reviewHoliday(std::span<const DiaryEntry> entries, qint32 holidayD
 
     // The days outside the holiday, with the kinds of their last entries.
     std::map<QDate, DayKinds> outside;
+    // A pupil writes the same few moods and weathers again and again.
+    QHash<Text, int> moods;
+    QHash<Text, int> weathers;
     for (size_t i = 0; i < entries.size(); ++i) {
         const DiaryEntry& entry = entries[i];
         const int characters = countCharacters(entry.content);
@@ -116,8 +162,8 @@ HolidayReview reviewHoliday(std::span<const DiaryEntry> entries, qint32 holidayD
             ++review.undatedEntries;
             continue;
         }
-        const DayKinds kinds{moodKinds().kindOf(toUnicode(entry.mood)),
-                             weatherKinds().kindOf(toUnicode(entry.weather))};
+        const DayKinds kinds{kindOf(moodKinds(), entry.mood, moods),
+                             kindOf(weatherKinds(), entry.weather, weathers)};
         const qint64 at = start.daysTo(*days[i]);
         if (at < 0 || at >= length) {
             ++review.entriesOutside;

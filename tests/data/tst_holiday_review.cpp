@@ -182,12 +182,21 @@ void TestHolidayReview::charactersAreCodePointsButBlanks_data() {
     // GBK lacks it: the book keeps it in GB18030's four bytes.
     QTest::newRow("beyond the first plane") << fromUnicode(u"雪人⛄😀"_s) << 4;
     QTest::newRow("a cut that split a character") << gbk("雪人").left(3) << 1;
+    QTest::newRow("a no-break space in four bytes") << fromUnicode(u"雪\u00A0人"_s) << 2;
+    QTest::newRow("a full-width letter and space") << gbk("Ａ　Ｂ") << 2;
+    QTest::newRow("a stray byte") << Text("a\x80") << 2;
 }
 
 void TestHolidayReview::charactersAreCodePointsButBlanks() {
     QFETCH(Text, content);
     QFETCH(int, characters);
     QCOMPARE(countCharacters(content), characters);
+    // As the text shows when decoded whole.
+    int shown = 0;
+    for (const uint c : toUnicode(content).toUcs4()) {
+        shown += QChar::isSpace(c) ? 0 : 1;
+    }
+    QCOMPARE(characters, shown);
 }
 
 // A day's mood and weather are its last entry's; days outside the holiday count too, entries
