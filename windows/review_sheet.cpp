@@ -515,7 +515,7 @@ void ReviewSheet::paintCalendar(QPainter& painter, const QRectF& area) const {
                 ? QStringLiteral("%1月%2").arg(day.date.month()).arg(day.date.day())
                 : QString::number(day.date.day());
         drawText(painter, QRectF(cell.left() + 4, cell.top() + 1, cell.width() - 6, 14), number,
-                 sheetFont(10, today), today ? kAccent : numberColour);
+                 sheetFont(10), today ? kAccent : numberColour);
         if (!roomy) {
             continue;
         }

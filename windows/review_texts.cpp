@@ -122,7 +122,8 @@ QString longestRunText(const HolidayReview& review) {
 QStringList reviewNotes(const HolidayReview& review) {
     QStringList notes;
     if (review.startsToday) {
-        notes << QStringLiteral("日记里还没有写明日期，假期从今天算起。");
+        notes << (review.entries == 0 ? QStringLiteral("还没有写日记，假期从今天算起。")
+                                      : QStringLiteral("日记里还没有写明日期，假期从今天算起。"));
     }
     if (review.entriesOutside > 0) {
         notes << QStringLiteral("另有%1篇日记不在这个假期的日子里（日期在假期外或看不出日期），"

@@ -332,6 +332,8 @@ void TestHolidayReviewWindow::followsTheBook() {
     QCOMPARE(window->sheet()->review().holidayDays, 7);
     QCOMPARE(accessibleName(chart(window, ReviewSheet::Part::MoodCounts)),
              u"心情：还没有记下哪一天的心情。"_s);
+    QCOMPARE(accessibleName(chart(window, ReviewSheet::Part::Calendar)),
+             u"假期日历：7天里写了0天。还没有写日记，假期从今天算起。"_s);
     QVERIFY(f.boxes.shown.empty());
 }
 
