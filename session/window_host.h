@@ -19,6 +19,7 @@ enum class WindowKind {
     ExportImport,
     SendMail,
     VersionCheck,
+    HolidayReview,
 };
 
 enum class WindowMode { NonModal, Modal };

@@ -3,17 +3,20 @@
 #include "book_markdown.h"
 #include "book_pages.h"
 #include "book_printout.h"
+#include "print_preview.h"
 #include "wait_cursor.h"
 
 #include <QMenu>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QScreen>
 #include <QShortcut>
 
 namespace wendlow {
 
 namespace {
+
+QKeySequence reviewKeys() {
+    return QKeySequence(QKeyCombination(Qt::CTRL, Qt::Key_R));
+}
 
 // The current book as the program shows it.
 BookRecord currentBook(const Services& services) {
@@ -61,19 +64,8 @@ void printCurrentBook(QWidget* parent, const Services& services) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(print::bookPageLayout());
     printer.setDocName(book.name);
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setObjectName(QStringLiteral("打印预览"));
-    preview.setWindowTitle(QStringLiteral("打印这个假期 - ") + book.name);
-    // Qt's own size shows a page too small to read.
-    if (const QScreen* screen = preview.screen()) {
-        preview.resize(screen->availableGeometry().size() * 3 / 4);
-    }
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&book](QPrinter* target) {
-                         const WaitCursor wait;
-                         print::paintBook(book, *target);
-                     });
-    preview.exec();
+    showPrintPreview(printer, parent, QStringLiteral("打印这个假期 - ") + book.name,
+                     [&book](QPrinter* target) { print::paintBook(book, *target); });
 }
 
 void saveCurrentBookAsPdf(QWidget* parent, const Services& services) {
@@ -101,9 +93,14 @@ void exportCurrentBook(QWidget* parent, const Services& services) {
                         MessageBoxes::Ok);
 }
 
+void reviewCurrentBook(QWidget*, const Services& services) {
+    services.host.openWindow(WindowKind::HolidayReview, WindowMode::NonModal);
+}
+
 void addWholeBookItems(QMenu* menu, QWidget* parent, const Services& services) {
     menu->addSeparator();
     const std::pair<QString, void (*)(QWidget*, const Services&)> items[] = {
+        {QStringLiteral("假期回顾"), &reviewCurrentBook},
         {QStringLiteral("打印这个假期…"), &printCurrentBook},
         {QStringLiteral("存成PDF…"), &saveCurrentBookAsPdf},
         {QStringLiteral("导出整本…"), &exportCurrentBook},
@@ -111,6 +108,11 @@ void addWholeBookItems(QMenu* menu, QWidget* parent, const Services& services) {
     for (const auto& [text, run] : items) {
         QAction* action = menu->addAction(text);
         action->setObjectName(text);
+        if (run == &reviewCurrentBook) {
+            // Shown beside the item; the window's own shortcut does the work.
+            action->setShortcut(reviewKeys());
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
         QObject::connect(action, &QAction::triggered, parent,
                          [parent, services, run = run] { run(parent, services); });
     }
@@ -120,6 +122,12 @@ void addPrintShortcut(QWidget* window, const Services& services) {
     auto* shortcut = new QShortcut(QKeySequence::Print, window);
     QObject::connect(shortcut, &QShortcut::activated, window,
                      [window, services] { printCurrentBook(window, services); });
+}
+
+void addReviewShortcut(QWidget* window, const Services& services) {
+    auto* shortcut = new QShortcut(reviewKeys(), window);
+    QObject::connect(shortcut, &QShortcut::activated, window,
+                     [window, services] { reviewCurrentBook(window, services); });
 }
 
 } // namespace wendlow

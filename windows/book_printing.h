@@ -14,11 +14,16 @@ void printCurrentBook(QWidget* parent, const Services& services);
 void saveCurrentBookAsPdf(QWidget* parent, const Services& services);
 void exportCurrentBook(QWidget* parent, const Services& services);
 
-// Adds "打印这个假期…", "存成PDF…" and "导出整本…" to a pop-up menu. They concern the whole book,
-// so they work whatever line is selected.
+// Opens the holiday review of the current book (not modal).
+void reviewCurrentBook(QWidget* parent, const Services& services);
+
+// Adds "假期回顾", "打印这个假期…", "存成PDF…" and "导出整本…" to a pop-up menu. They concern the
+// whole book, so they work whatever line is selected.
 void addWholeBookItems(QMenu* menu, QWidget* parent, const Services& services);
 
 // Ctrl+P in the window prints the current book.
 void addPrintShortcut(QWidget* window, const Services& services);
+// Ctrl+R in the window opens the holiday review, as the menu's "假期回顾" (which shows the keys).
+void addReviewShortcut(QWidget* window, const Services& services);
 
 } // namespace wendlow

@@ -4,6 +4,7 @@
 #include "colour_picker.h"
 #include "content_box_keys.h"
 #include "credits.h"
+#include "entry_kinds.h"
 #include "greetings.h"
 #include "shortcuts.h"
 #include "toolbar_pictures.h"
@@ -58,6 +59,7 @@ MainWindow::MainWindow(Services services)
     buildEntryGroup();
     buildToolbar();
     addPrintShortcut(this, services_);
+    addReviewShortcut(this, services_);
 
     contentEdit_ = place(new QPlainTextEdit(this), QStringLiteral("Text_内容"), 8, 154, 504, 392);
     contentEdit_->setAccessibleName(QStringLiteral("日记内容"));
@@ -121,8 +123,8 @@ void MainWindow::buildEntryGroup() {
     moodCombo_->setEditable(true);
     moodCombo_->setInsertPolicy(QComboBox::NoInsert);
     keepTypedText(moodCombo_);
-    moodCombo_->addItems({QStringLiteral("开心"), QStringLiteral("不错"), QStringLiteral("兴奋"),
-                          QStringLiteral("高兴"), QStringLiteral("还可以")});
+    // The review sorts moods and weathers into the kinds these lists offer.
+    moodCombo_->addItems(moodKinds().items());
     QLabel* weatherLabel =
         label(group, QStringLiteral("标签6"), QStringLiteral("天气"), 216, 42, 24, 16);
     weatherCombo_ = place(new QComboBox(group), QStringLiteral("组合Text_天气"), 248, 41, 88, 20);
@@ -130,8 +132,7 @@ void MainWindow::buildEntryGroup() {
     weatherCombo_->setEditable(true);
     weatherCombo_->setInsertPolicy(QComboBox::NoInsert);
     keepTypedText(weatherCombo_);
-    weatherCombo_->addItems({QStringLiteral("随人而异"), QStringLiteral("晴朗"),
-                             QStringLiteral("多云"), QStringLiteral("阴天")});
+    weatherCombo_->addItems(weatherKinds().items());
     auto* welcomeButton = place(new QPushButton(QStringLiteral("欢迎窗口"), group),
                                 QStringLiteral("按钮4"), 342, 18, 72, 40);
     auto* pastEntriesButton = place(new QPushButton(QStringLiteral("日期窗口"), group),

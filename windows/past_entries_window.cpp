@@ -66,6 +66,7 @@ PastEntriesWindow::PastEntriesWindow(Services services)
     connect(remove, &QAction::triggered, this, &PastEntriesWindow::deletePastEntry);
     addWholeBookItems(menu_, this, services_);
     addPrintShortcut(this, services_);
+    addReviewShortcut(this, services_);
 
     addFindShortcut(this, services_.host);
     everySecond(this, &PastEntriesWindow::pastEntriesGreeting);

@@ -2,6 +2,7 @@
 
 #include "book_info_window.h"
 #include "export_import_window.h"
+#include "holiday_review_window.h"
 #include "new_book_window.h"
 #include "open_book_window.h"
 #include "past_entries_window.h"
@@ -34,6 +35,7 @@ constexpr Entry kWindows[] = {
     {WindowKind::ExportImport, &make<ExportImportWindow>},
     {WindowKind::SendMail, &make<SendMailWindow>},
     {WindowKind::VersionCheck, &make<VersionCheckWindow>},
+    {WindowKind::HolidayReview, &make<HolidayReviewWindow>},
 };
 
 } // namespace

@@ -83,6 +83,17 @@ void TestStartUp::firstStartInAnEmptyDirectory() {
     QCOMPARE(content(fx)->toPlainText(), QString());
     QCOMPARE(combo(fx, "组合Text_心情")->currentText(), QStringLiteral("开心"));
     QCOMPARE(combo(fx, "组合Text_天气")->currentText(), QStringLiteral("随人而异"));
+    // The lists offer what a holiday brings, the items of the first version first.
+    const auto items = [&fx](const char* name) {
+        QStringList texts;
+        for (int i = 0; i < combo(fx, name)->count(); ++i) {
+            texts << combo(fx, name)->itemText(i);
+        }
+        return texts.join(QLatin1Char(' '));
+    };
+    QCOMPARE(items("组合Text_心情"),
+             QStringLiteral("开心 不错 兴奋 高兴 还可以 难过 生气 有点累 害怕"));
+    QCOMPARE(items("组合Text_天气"), QStringLiteral("随人而异 晴朗 多云 阴天 下雨 下雪 刮风"));
 
     const ProgramState& state = fx.state();
     QCOMPARE(state.bookName(), gbk("开心假期"));

@@ -116,8 +116,8 @@ void TestBookPrinting::menuOffersTheWholeBook() {
             enabled << action->text();
         }
     }
-    QCOMPARE(items, (QStringList{u"打开"_s, u"删除"_s, kPrint, kPdf, kMarkdown}));
-    QCOMPARE(enabled, lineSelected ? items : (QStringList{kPrint, kPdf, kMarkdown}));
+    QCOMPARE(items, (QStringList{u"打开"_s, u"删除"_s, u"假期回顾"_s, kPrint, kPdf, kMarkdown}));
+    QCOMPARE(enabled, lineSelected ? items : (QStringList{u"假期回顾"_s, kPrint, kPdf, kMarkdown}));
     menu->close();
 }
 

@@ -32,6 +32,7 @@ void TestWindowCatalogue::everyKindIsMade_data() {
     QTest::newRow("send mail") << WindowKind::SendMail << QStringLiteral("窗口_发送好友");
     // Made only: opening it would ask the network.
     QTest::newRow("version check") << WindowKind::VersionCheck << QStringLiteral("窗口_在线升级");
+    QTest::newRow("holiday review") << WindowKind::HolidayReview << QStringLiteral("窗口_假期回顾");
 }
 
 void TestWindowCatalogue::everyKindIsMade() {
