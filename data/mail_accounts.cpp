@@ -1,5 +1,6 @@
 #include "mail_accounts.h"
 
+#include "keyring.h"
 #include "table_session.h"
 
 #include <QFileInfo>
@@ -19,6 +20,9 @@ MailAccount readAccount(TableSession<AccountField>& table) {
             wholeOrCut(table, AccountField::WholePassword, AccountField::Password),
             table.readText(AccountField::Recipient), table.readText(AccountField::Server)};
 }
+
+// The kind of secret the keyring keeps the mail password as.
+const QString kMailPassword = QStringLiteral("mail");
 
 } // namespace
 
@@ -42,10 +46,52 @@ std::optional<MailAccount> MailAccounts::loadMailAccount() {
             offered = std::move(record);
         }
     }
+    // A record without a password had it kept in the keyring.
+    if (!offered.account.isEmpty() && offered.password.isEmpty()) {
+        const Keyring::Found found =
+            Keyring(context_.programDir).lookup(kMailPassword, toUnicode(offered.account));
+        if (found.outcome == Keyring::Outcome::Done) {
+            offered.password = fromUnicode(found.password);
+        }
+    }
     return offered;
 }
 
 bool MailAccounts::storeMailAccount(const MailAccount& account) {
+    Keyring keyring(context_.programDir);
+    const Text before = storedAccountName();
+    const bool inKeyring = keyring.store(kMailPassword, toUnicode(account.account),
+                                         toUnicode(account.password)) == Keyring::Outcome::Done;
+    MailAccount kept = account;
+    if (inKeyring) {
+        kept.password.clear();
+    }
+    if (!storeRecord(kept)) {
+        return false;
+    }
+    // The account it replaced leaves nothing behind in the keyring either.
+    if (!before.isEmpty() && before != account.account) {
+        keyring.remove(kMailPassword, toUnicode(before));
+    }
+    return true;
+}
+
+Text MailAccounts::storedAccountName() {
+    if (!QFileInfo::exists(filePath())) {
+        return {};
+    }
+    TableSession<AccountField> table(context_.fatal, filePath());
+    Text name;
+    for (int left = table ? table.count() : 0; left > 0; --left, table.next()) {
+        const Text account = wholeOrCut(table, AccountField::WholeAccount, AccountField::Account);
+        if (!account.isEmpty()) {
+            name = account;
+        }
+    }
+    return name;
+}
+
+bool MailAccounts::storeRecord(const MailAccount& account) {
     TableSession<AccountField> table(context_.fatal, filePath());
     if (!table) {
         return false;

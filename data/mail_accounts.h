@@ -16,7 +16,9 @@ struct MailAccount {
     friend bool operator==(const MailAccount&, const MailAccount&) = default;
 };
 
-// The remembered mail account, `DATEINI/em.edb`: one record, the account that sent last.
+// The remembered mail account, `DATEINI/em.edb`: one record, the account that sent last. Its
+// password goes into the desktop's keyring where a Secret Service runs, and the record then
+// holds none; elsewhere the record holds it (the file is the user's alone, 0600).
 //
 // Version 1 of the file appended a record, cut to 20 bytes, at every close of the send window and
 // offered the first; a file it wrote may hold several. Of those the last record with an account
@@ -35,6 +37,9 @@ class MailAccounts {
 
   private:
     QString filePath() const;
+    bool storeRecord(const MailAccount& account);
+    // The account the file offers now, without creating the file or asking the keyring.
+    Text storedAccountName();
     DataContext context_;
 };
 

@@ -46,6 +46,38 @@ struct ErrorSlot {
     const keyring::SecretApi& api_;
 };
 
+// Whether a Secret Service runs on the session bus now. It is asked without starting one: the
+// bus would start GNOME Keyring on demand, which then asks on screen for a keyring to be made.
+bool serviceAnswers(const keyring::SecretApi& api) {
+    // Without an address GIO would start a bus of its own (dbus-launch).
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        return false;
+    }
+    ErrorSlot slot(api);
+    GDBusConnection* bus = api.g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &slot.error);
+    if (bus == nullptr) {
+        return false;
+    }
+    ErrorSlot callSlot(api);
+    GVariant* reply = api.g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "NameHasOwner", api.g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"),
+        G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &callSlot.error);
+    gboolean owned = FALSE;
+    if (reply != nullptr) {
+        api.g_variant_get(reply, "(b)", &owned);
+        api.g_variant_unref(reply);
+    }
+    api.g_object_unref(bus);
+    return owned != FALSE;
+}
+
+// libsecret, when a Secret Service answers.
+const keyring::SecretApi* answeringService(keyring::SecretLibrary& library) {
+    const keyring::SecretApi* api = library.api();
+    return api != nullptr && serviceAnswers(*api) ? api : nullptr;
+}
+
 } // namespace
 
 Keyring::Keyring(QString dataFolder, keyring::SecretLibrary& library)
@@ -53,7 +85,7 @@ Keyring::Keyring(QString dataFolder, keyring::SecretLibrary& library)
 
 Keyring::Outcome Keyring::store(const QString& kind, const QString& account,
                                 const QString& password) {
-    const keyring::SecretApi* api = library_.api();
+    const keyring::SecretApi* api = answeringService(library_);
     if (api == nullptr) {
         return Outcome::Unavailable;
     }
@@ -70,7 +102,7 @@ Keyring::Outcome Keyring::store(const QString& kind, const QString& account,
 }
 
 Keyring::Found Keyring::lookup(const QString& kind, const QString& account) {
-    const keyring::SecretApi* api = library_.api();
+    const keyring::SecretApi* api = answeringService(library_);
     if (api == nullptr) {
         return {};
     }
@@ -95,7 +127,7 @@ Keyring::Found Keyring::lookup(const QString& kind, const QString& account) {
 }
 
 Keyring::Outcome Keyring::remove(const QString& kind, const QString& account) {
-    const keyring::SecretApi* api = library_.api();
+    const keyring::SecretApi* api = answeringService(library_);
     if (api == nullptr) {
         return Outcome::Unavailable;
     }

@@ -13,11 +13,11 @@ SecretLibrary& systemSecret();
 std::shared_ptr<SecretLibrary> openSecretLibrary(const char* soname);
 } // namespace keyring
 
-// Passwords kept in the desktop's keyring: a Secret Service (GNOME Keyring, KWallet) on the
-// session bus, reached through libsecret. Each password belongs to a kind of secret (for
-// instance the mail password), an account and the data folder, so two diaries never share one.
-// Every call may block while the service answers (or asks the user to unlock the keyring); call
-// it off the user-interface thread where that matters.
+// Passwords kept in the desktop's keyring: a Secret Service (GNOME Keyring, KWallet) running on
+// the session bus, reached through libsecret. One that is not running is not started. Each password
+// belongs to a kind of secret (for instance the mail password), an account and the data folder, so
+// two diaries never share one. Every call may block while the service answers (or asks the user to
+// unlock the keyring); call it off the user-interface thread where that matters.
 class Keyring {
   public:
     enum class Outcome {

@@ -47,6 +47,10 @@ for package in qt6-qpa-plugins qt6-translations-l10n fonts-wqy-microhei \
     grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
 done
 
+# Recommended: the mail password goes to the desktop's keyring only through libsecret.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -qw "libsecret-1-0" <<<"$recommends" || fail "Recommends lacks libsecret-1-0: $recommends"
+
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 id=org.wendlow.Wendlow
 for file in /usr/bin/wendlow /usr/share/applications/$id.desktop \
@@ -78,7 +82,7 @@ if readelf -d "$work/root/usr/bin/wendlow" | grep -qE 'RPATH|RUNPATH'; then
     fail "/usr/bin/wendlow carries a run path into the build"
 fi
 # Opened when first used, so that a start maps none of them (nor what they bring with them).
-linked=$(readelf -d "$work/root/usr/bin/wendlow" | grep -E 'NEEDED.*(libcurl|libSDL2|libmpg123)')
+linked=$(readelf -d "$work/root/usr/bin/wendlow" | grep -E 'NEEDED.*(libcurl|libSDL2|libmpg123|libsecret)')
 [[ -z $linked ]] || fail "/usr/bin/wendlow links what it should open on first use: $linked"
 
 if ((failures > 0)); then
