@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace wendlow {
 
@@ -132,7 +133,7 @@ QByteArray sealWith(const GuardedBytes& key, QByteArrayView plain, QByteArrayVie
 template <typename Out>
 std::optional<Out> openWith(const GuardedBytes& key, QByteArrayView sealed,
                             QByteArrayView context) {
-    if (sealed.size() < static_cast<qsizetype>(kNonceBytes + kTagBytes)) {
+    if (sealed.size() < static_cast<qsizetype>(kNonceBytes) + static_cast<qsizetype>(kTagBytes)) {
         return std::nullopt;
     }
     const auto plainSize = static_cast<std::size_t>(sealed.size()) - kNonceBytes - kTagBytes;
@@ -195,10 +196,9 @@ KdfCost calibrateCost(std::chrono::milliseconds target) {
         return kMinimumCost;
     }
     // The time grows with the passes; memory stays at the minimum, which every machine has.
-    const auto passes =
-        static_cast<quint64>(static_cast<double>(kMinimumCost.passes) *
-                                 static_cast<double>(target.count()) / static_cast<double>(took) +
-                             0.5);
+    const auto passes = static_cast<quint64>(std::llround(static_cast<double>(kMinimumCost.passes) *
+                                                          static_cast<double>(target.count()) /
+                                                          static_cast<double>(took)));
     return {std::clamp(passes, kMinimumCost.passes, kMostPasses), kMinimumCost.memoryBytes};
 }
 
@@ -215,7 +215,7 @@ QByteArray storedHeader(const LockHeader& header) {
 }
 
 std::optional<LockHeader> readStoredHeader(const QByteArray& stored) {
-    if (!cryptoReady() || stored.size() < static_cast<qsizetype>(4 + kChecksumBytes) ||
+    if (!cryptoReady() || stored.size() < 4 + static_cast<qsizetype>(kChecksumBytes) ||
         !stored.startsWith(kMagic)) {
         return std::nullopt;
     }
@@ -263,7 +263,7 @@ std::optional<RecoveryCode> readRecoveryCode(const QString& typed) {
             return std::nullopt;
         }
     }
-    if (digits.size() != static_cast<qsizetype>(kRecoveryBytes / 2 * 5)) {
+    if (digits.size() != static_cast<qsizetype>(kRecoveryBytes) / 2 * 5) {
         return std::nullopt;
     }
     GuardedBytes bits(kRecoveryBytes);
@@ -271,7 +271,7 @@ std::optional<RecoveryCode> readRecoveryCode(const QString& typed) {
         return std::nullopt;
     }
     for (std::size_t group = 0; group < kRecoveryBytes / 2; ++group) {
-        const unsigned value = digits.mid(static_cast<qsizetype>(group * 5), 5).toUInt();
+        const unsigned value = digits.mid(static_cast<qsizetype>(group) * 5, 5).toUInt();
         if (value > 0xFFFF) {
             return std::nullopt;
         }
