@@ -4,7 +4,6 @@
 #include "mail_compose.h"
 #include "mail_providers.h"
 #include "smtp_address.h"
-#include "wait_cursor.h"
 #include "widgets.h"
 
 #include <QComboBox>
@@ -22,6 +21,8 @@ constexpr int kReplyTimeoutMs = 2000;
 // than the original 245 pixels by the room it takes, and every control below it that much lower.
 constexpr int kHelpHeight = 28;
 constexpr int kShift = 20;
+// The progress line under the buttons.
+constexpr int kProgressHeight = 22;
 
 const char* const kGeneralHelp =
     "SMTP地址也可以写成“服务器:端口”；密码框里一般填邮箱设置里生成的授权码。";
@@ -40,6 +41,7 @@ Text connectFailureMessage(SmtpConnectResult result) {
     case SmtpConnectResult::TimedOut:
         return gbk("邮箱服务器太久没有回答，请过一会儿再试。");
     case SmtpConnectResult::Connected:
+    case SmtpConnectResult::Cancelled: // said by the window itself
     case SmtpConnectResult::NoEncryption:
     case SmtpConnectResult::Failed:
         break;
@@ -58,7 +60,7 @@ const QStringList& SendMailWindow::hosts() {
 
 SendMailWindow::SendMailWindow(Services services)
     : FixedWindow(QStringLiteral("窗口_发送好友"), QStringLiteral("发给送好友"),
-                  QSize(286, 245 + kShift)),
+                  QSize(286, 245 + kShift + kProgressHeight)),
       services_(std::move(services)) {
     if (!services_.network.caFile.isEmpty()) {
         smtp_.setCaFile(services_.network.caFile);
@@ -94,12 +96,17 @@ SendMailWindow::SendMailWindow(Services services)
     label(theirs, QStringLiteral("标签4"), QStringLiteral("邮箱"), 8, 24, 24, 16);
     recipient_ = place(new QLineEdit(theirs), QStringLiteral("编辑框4"), 37, 24, 211, 20);
 
-    auto* sendButton = place(new QPushButton(QStringLiteral("好了，发送吧！"), this),
-                             QStringLiteral("按钮1"), 48, 176 + kShift, 96, 32);
-    auto* quit = place(new QPushButton(QStringLiteral("我要退出！"), this), QStringLiteral("按钮2"),
-                       160, 176 + kShift, 80, 32);
-    connect(sendButton, &QPushButton::clicked, this, &SendMailWindow::send);
-    connect(quit, &QPushButton::clicked, this, [this] { destroyWindow(this); });
+    sendButton_ = place(new QPushButton(QStringLiteral("好了，发送吧！"), this),
+                        QStringLiteral("按钮1"), 48, 176 + kShift, 96, 32);
+    quitButton_ = place(new QPushButton(QStringLiteral("我要退出！"), this),
+                        QStringLiteral("按钮2"), 160, 176 + kShift, 80, 32);
+    connect(sendButton_, &QPushButton::clicked, this, &SendMailWindow::send);
+    connect(quitButton_, &QPushButton::clicked, this, &SendMailWindow::quitPressed);
+    // What the mail is doing while it goes out; the window stays usable.
+    progress_ = label(this, QStringLiteral("标签6"), QString(), 8, 212 + kShift, 264, 20);
+    progress_->setAlignment(Qt::AlignCenter);
+    progress_->hide();
+    smtp_.setCancel(&cancel_);
     connect(account_, &QLineEdit::textChanged, this, &SendMailWindow::showHelpFor);
     connect(account_, &QLineEdit::textEdited, this, &SendMailWindow::fillServerFor);
 }
@@ -159,33 +166,104 @@ void SendMailWindow::send() {
                    MessageBoxes::Ok);
         return;
     }
-    SmtpConnectResult connected = SmtpConnectResult::Failed;
-    {
-        WaitCursor wait;
-        connected =
-            smtp_.smtpConnect(address->host, address->port, account, password, kReplyTimeoutMs);
+    // The editor's entry as it is now; the mail goes out while the pupil may write on.
+    const DiaryEntry entry = services_.host.editorEntry().value_or(DiaryEntry{});
+    MailJob job{address->host,
+                address->port,
+                account,
+                password,
+                recipient,
+                server,
+                mailSubject(services_.state.ownerName(), entry),
+                mailBody(entry),
+                senderAddressFor(account, address->host)};
+    startSending(std::move(job));
+}
+
+void SendMailWindow::startSending(MailJob job) {
+    stopSending();
+    cancel_ = false;
+    sending_ = true;
+    sendButton_->setEnabled(false);
+    quitButton_->setText(QStringLiteral("取消发送"));
+    progress_->setText(QStringLiteral("正在连接邮箱服务器……"));
+    progress_->show();
+    worker_ = std::thread([this, job = std::move(job)] {
+        MailOutcome outcome;
+        outcome.connected =
+            smtp_.smtpConnect(job.host, job.port, job.account, job.password, kReplyTimeoutMs);
+        if (outcome.connected == SmtpConnectResult::Connected) {
+            QMetaObject::invokeMethod(
+                this, [this] { progress_->setText(QStringLiteral("正在发送邮件……")); },
+                Qt::QueuedConnection);
+            outcome.sendError = smtp_.smtpSend(job.subject, job.body, job.recipient, Text(), Text(),
+                                               job.from, job.from);
+        }
+        outcome.cancelled = cancel_.load();
+        // Handed to the window's own thread; dropped with the window if it is gone by then.
+        QMetaObject::invokeMethod(
+            this, [this, job, outcome] { finishSending(job, outcome); }, Qt::QueuedConnection);
+    });
+}
+
+void SendMailWindow::finishSending(const MailJob& job, const MailOutcome& outcome) {
+    if (worker_.joinable()) {
+        worker_.join();
     }
-    if (connected != SmtpConnectResult::Connected) {
-        boxes.show(connectFailureMessage(connected), MessageBoxes::Ok);
+    if (closing_) {
+        // The window was closed on the mail's way: nothing more to tell.
         return;
     }
-    services_.state.senderAddress = senderAddressFor(account, address->host);
-    const DiaryEntry entry = services_.host.editorEntry().value_or(DiaryEntry{});
-    Text result;
-    {
-        WaitCursor wait;
-        const Text& from = services_.state.senderAddress;
-        result = smtp_.smtpSend(mailSubject(services_.state.ownerName(), entry), mailBody(entry),
-                                recipient, Text(), Text(), from, from);
+    sending_ = false;
+    sendButton_->setEnabled(true);
+    quitButton_->setText(QStringLiteral("我要退出！"));
+    progress_->hide();
+    MessageBoxes& boxes = services_.boxes;
+    if (outcome.cancelled) {
+        boxes.show(gbk("已经取消了，邮件没有发出。"), MessageBoxes::Ok);
+        return;
     }
-    if (!result.isEmpty()) {
+    if (outcome.connected != SmtpConnectResult::Connected) {
+        boxes.show(connectFailureMessage(outcome.connected), MessageBoxes::Ok);
+        return;
+    }
+    services_.state.senderAddress = job.from;
+    if (!outcome.sendError.isEmpty()) {
         boxes.show(gbk("不知道为什么，邮件无法发出！请检查对方邮箱是否正确以及是否存在！"),
                    MessageBoxes::Ok);
         return;
     }
     // Only an account that has just sent is worth remembering; it takes the place of the last.
-    MailAccounts(services_.data).storeMailAccount({account, password, recipient, server});
-    boxes.show(gbk("太好了，发送给") + recipient + gbk("的邮件成功发送！"), MessageBoxes::Ok);
+    MailAccounts(services_.data)
+        .storeMailAccount({job.account, job.password, job.recipient, job.server});
+    boxes.show(gbk("太好了，发送给") + job.recipient + gbk("的邮件成功发送！"), MessageBoxes::Ok);
+}
+
+void SendMailWindow::quitPressed() {
+    if (sending_) {
+        // Stops the attempt within a second; its end says it was cancelled.
+        cancel_ = true;
+        progress_->setText(QStringLiteral("正在取消……"));
+        return;
+    }
+    destroyWindow(this);
+}
+
+void SendMailWindow::stopSending() {
+    if (worker_.joinable()) {
+        cancel_ = true;
+        worker_.join();
+    }
+}
+
+void SendMailWindow::willBeDestroyed() {
+    // Closing (or the program ending) does not wait for the server.
+    closing_ = true;
+    stopSending();
+}
+
+SendMailWindow::~SendMailWindow() {
+    stopSending();
 }
 
 } // namespace wendlow

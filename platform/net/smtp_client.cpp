@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <limits>
 #include <vector>
@@ -126,10 +127,11 @@ constexpr long loginSteps = 6;
 // never answers the handshake would otherwise have only the whole login's limit). Every wait of
 // the login is one for the server, so a silence that long is a server that does not answer.
 struct ConnectWatch {
-    enum class Stall { None, TcpConnect, Silence };
+    enum class Stall { None, TcpConnect, Silence, Cancelled };
 
     QElapsedTimer started;
     qint64 limitMs;
+    const std::atomic<bool>* cancel = nullptr;
     std::vector<curl_socket_t> sockets; // every socket libcurl made, to look at their TCP state
     Stall stall = Stall::None;
 
@@ -145,6 +147,9 @@ struct ConnectWatch {
     }
 
     Stall stalled() const {
+        if (cancel != nullptr && cancel->load()) {
+            return Stall::Cancelled;
+        }
         bool connected = false;
         quint32 silentMs = std::numeric_limits<quint32>::max();
         for (const curl_socket_t socket : sockets) {
@@ -175,8 +180,10 @@ Text curlFailure(const net::CurlApi& lib, const char* step, CURLcode code) {
 // shares the session's TLS layer.
 class SmtpClient::Session {
   public:
-    Session(const net::CurlApi& lib, net::CurlEasy curl, curl_socket_t socket, int timeoutMs)
-        : lib_(lib), curl_(std::move(curl)), socket_(socket), timeoutMs_(timeoutMs) {}
+    Session(const net::CurlApi& lib, net::CurlEasy curl, curl_socket_t socket, int timeoutMs,
+            const std::atomic<bool>* cancel)
+        : lib_(lib), curl_(std::move(curl)), socket_(socket), timeoutMs_(timeoutMs),
+          cancel_(cancel) {}
 
     // One command and its reply; false (with `error` set) when the exchange itself failed.
     bool command(const Text& line, Reply& reply, Text& error) {
@@ -266,14 +273,22 @@ class SmtpClient::Session {
         }
     }
 
+    // Waits in short slices, so that a cancel is seen within a fifth of a second.
     bool waitFor(short events, const QDeadlineTimer& deadline) {
         for (;;) {
+            if (cancel_ != nullptr && cancel_->load()) {
+                return false;
+            }
             pollfd entry{socket_, events, 0};
-            const int ready = poll(&entry, 1, static_cast<int>(deadline.remainingTime()));
+            const auto slice = std::min<qint64>(deadline.remainingTime(), 200);
+            const int ready = poll(&entry, 1, static_cast<int>(slice));
             if (ready > 0) {
                 return true;
             }
-            if (ready == 0 || errno != EINTR) {
+            if (ready < 0 && errno != EINTR) {
+                return false;
+            }
+            if (deadline.hasExpired()) {
                 return false;
             }
         }
@@ -283,6 +298,7 @@ class SmtpClient::Session {
     net::CurlEasy curl_; // its cleanup sends QUIT and closes the connection
     curl_socket_t socket_;
     int timeoutMs_;
+    const std::atomic<bool>* cancel_;
     Text pending_;
 };
 
@@ -296,6 +312,10 @@ struct SmtpClient::Attempt {
 SmtpClient::SmtpClient(net::CurlLibrary& curl) : curl_(curl) {}
 
 SmtpClient::~SmtpClient() = default;
+
+void SmtpClient::setCancel(const std::atomic<bool>* cancel) {
+    cancel_ = cancel;
+}
 
 void SmtpClient::setCaFile(const QString& path) {
     caFile_ = path;
@@ -367,7 +387,7 @@ SmtpClient::Attempt SmtpClient::attempt(const net::CurlApi& lib, const QByteArra
     // answer of the server, the TLS handshake's too (watched by the progress callback, which
     // libcurl calls about once a second); the whole login gets one step's time for each of its
     // steps.
-    ConnectWatch watch{QElapsedTimer(), timeoutMs, {}};
+    ConnectWatch watch{QElapsedTimer(), timeoutMs, cancel_, {}};
     watch.started.start();
     lib.setCallback(h, CURLOPT_SOCKOPTFUNCTION, &ConnectWatch::socketMade);
     lib.setPointer(h, CURLOPT_SOCKOPTDATA, &watch);
@@ -390,6 +410,9 @@ SmtpClient::Attempt SmtpClient::attempt(const net::CurlApi& lib, const QByteArra
     case CURLE_COULDNT_CONNECT:
         return {SmtpConnectResult::Unreachable};
     case CURLE_ABORTED_BY_CALLBACK:
+        if (watch.stall == ConnectWatch::Stall::Cancelled) {
+            return {SmtpConnectResult::Cancelled};
+        }
         return {watch.stall == ConnectWatch::Stall::TcpConnect ? SmtpConnectResult::Unreachable
                                                                : SmtpConnectResult::TimedOut};
     case CURLE_OPERATION_TIMEDOUT:
@@ -411,12 +434,13 @@ SmtpClient::Attempt SmtpClient::attempt(const net::CurlApi& lib, const QByteArra
         socket == CURL_SOCKET_BAD) {
         return {};
     }
-    session_ = std::make_unique<Session>(lib, std::move(curl), socket, timeoutMs);
+    session_ = std::make_unique<Session>(lib, std::move(curl), socket, timeoutMs, cancel_);
     return {SmtpConnectResult::Connected};
 }
 
 Text SmtpClient::smtpSend(const Text& subject, const Text& body, const Text& to, const Text& cc,
-                          const Text& bcc, const Text& from, const Text& replyTo) {
+                          const Text& bcc, const Text& from, const Text& replyTo,
+                          const std::vector<MailAttachment>& attachments) {
     if (!session_) {
         return "not connected";
     }
@@ -439,7 +463,9 @@ Text SmtpClient::smtpSend(const Text& subject, const Text& body, const Text& to,
     header.subject = subject;
     header.date = QDateTime::currentDateTime();
     header.messageId = newMessageId(sender);
-    const Text mail = dotStuffed(composePlainMail(header, body));
+    const Text mail =
+        dotStuffed(attachments.empty() ? composePlainMail(header, body)
+                                       : composeMailWithAttachments(header, body, attachments));
 
     Reply reply;
     Text error;

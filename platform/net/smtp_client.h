@@ -1,10 +1,13 @@
 #pragma once
 
+#include "mail_message.h"
 #include "text.h"
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
+#include <vector>
 
 namespace wendlow {
 
@@ -23,6 +26,7 @@ enum class SmtpConnectResult {
     UntrustedCertificate, // the certificate does not verify, or is not for that host
     TimedOut,             // the server took the connection but did not answer in time
     NoEncryption,         // a login to make, and the server offers no STARTTLS or refuses it
+    Cancelled,            // the caller's cancel flag was set
     Failed,               // anything else: a TLS handshake that broke, a reply that is no SMTP,
                           // no libcurl
 };
@@ -56,6 +60,10 @@ class SmtpClient {
     // use a certificate authority of their own).
     void setCaFile(const QString& path);
 
+    // A flag another thread may set to stop a connect or a send within about a second (every
+    // wait is cut into short slices that look at it). Null: nothing stops them but their limits.
+    void setCancel(const std::atomic<bool>* cancel);
+
     // Connected when the server greeted, took the login where it offers one, and the session is
     // open; otherwise why not. A connection still open is ended first.
     SmtpConnectResult smtpConnect(const Text& host, int port, const Text& user,
@@ -64,8 +72,10 @@ class SmtpClient {
     // Sends one mail over the open session. `to`, `cc` and `bcc` are address texts (several
     // addresses separated by "," or ";"); cc and bcc go into the envelope only. Empty when the
     // server accepted the mail, otherwise a description of what failed (for logs, never shown).
+    // Files given go along as attachments.
     Text smtpSend(const Text& subject, const Text& body, const Text& to, const Text& cc,
-                  const Text& bcc, const Text& from, const Text& replyTo);
+                  const Text& bcc, const Text& from, const Text& replyTo,
+                  const std::vector<MailAttachment>& attachments = {});
 
   private:
     class Session;
@@ -75,6 +85,7 @@ class SmtpClient {
     net::CurlLibrary& curl_;
     std::unique_ptr<Session> session_;
     QString caFile_;
+    const std::atomic<bool>* cancel_ = nullptr;
 };
 
 } // namespace wendlow

@@ -127,11 +127,19 @@ bool inMailWindow(ProgramFixture& f, const std::function<void(const Form&)>& act
     return visit.shown && visit.modal && acted;
 }
 
-// Presses the button and answers how long the program took to come back, in milliseconds.
+// Presses "好了，发送吧！" and waits until the window has told how the mail went (the mail goes
+// out on a thread of its own). False when it never ended.
+bool sendAndWait(QAbstractButton* send) {
+    QTest::mouseClick(send, Qt::LeftButton);
+    auto* window = qobject_cast<SendMailWindow*>(send->window());
+    return window && QTest::qWaitFor([window] { return !window->isSending(); }, 60000);
+}
+
+// Sends and answers how long the mail took to be told, in milliseconds.
 qint64 pressTimed(QAbstractButton* button) {
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(button, Qt::LeftButton);
+    sendAndWait(button);
     return clock.elapsed();
 }
 
@@ -170,6 +178,8 @@ class TestSendMail : public QObject {
     void emptyFieldsAreRefused_data();
     void emptyFieldsAreRefused();
     void sendsTheEntry();
+    void silentServerFreezesNothingAndCanBeCancelled();
+    void closingDuringASendDoesNotWait();
     void loginOnlyInsideTls_data();
     void loginOnlyInsideTls();
     void unreadableAccountFileIsKept();
@@ -376,7 +386,7 @@ void TestSendMail::emptyFieldsAreRefused() {
     const int logins = loginCount();
     QVERIFY(inMailWindow(f, [&](const Form& form) {
         form.fill(host, account, password, recipient);
-        QTest::mouseClick(form.send, Qt::LeftButton);
+        QVERIFY(sendAndWait(form.send));
         QVERIFY(form.host->window()->isVisible());
     }));
     QCOMPARE(f.boxes.shown, std::vector<Text>{kFillIn});
@@ -386,6 +396,59 @@ void TestSendMail::emptyFieldsAreRefused() {
 }
 
 // The entry on screen goes out as the program composes it; the window stays for another send.
+// While the server does not answer, the program goes on: the window says what it is doing, the
+// main window takes typing, and "取消发送" stops the attempt long before its time-out.
+void TestSendMail::silentServerFreezesNothingAndCanBeCancelled() {
+    ProgramFixture f;
+    QVERIFY(startMailing(f));
+    QVERIFY(inMailWindow(f, [&](const Form& form) {
+        form.fill(at(silent_.port()), kUser, kPassword, kFriend);
+        auto* window = qobject_cast<SendMailWindow*>(form.send->window());
+        auto* progress = window->findChild<QLabel*>(QStringLiteral("标签6"));
+        QTest::mouseClick(form.send, Qt::LeftButton);
+        QVERIFY(window->isSending());
+        QVERIFY(progress->isVisible());
+        QVERIFY(!form.send->isEnabled());
+        QCOMPARE(form.quit->text(), QStringLiteral("取消发送"));
+
+        QTest::qWait(300);
+        QLineEdit* title = f.main().titleEdit();
+        title->setText(QStringLiteral("还在写"));
+        QTest::keyClick(title, Qt::Key_End);
+        typeText(title, QStringLiteral("日记"));
+        QCOMPARE(title->text(), QStringLiteral("还在写日记"));
+        QVERIFY(window->isSending());
+
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(form.quit, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([window] { return !window->isSending(); }, 30000));
+        qInfo("cancelled %lld ms after the press", clock.elapsed());
+        QVERIFY(form.send->isEnabled());
+        QCOMPARE(form.quit->text(), QStringLiteral("我要退出！"));
+        QVERIFY(window->isVisible());
+    }));
+    QCOMPARE(f.boxes.shown, std::vector<Text>{gbk("已经取消了，邮件没有发出。")});
+    QVERIFY(!readFile(accountFile(f)).contains(kPassword.toLatin1()));
+}
+
+// Closing the window while the mail is on its way does not wait for the server.
+void TestSendMail::closingDuringASendDoesNotWait() {
+    ProgramFixture f;
+    QVERIFY(startMailing(f));
+    qint64 closedAfter = -1;
+    QVERIFY(inMailWindow(f, [&](const Form& form) {
+        form.fill(at(silent_.port()), kUser, kPassword, kFriend);
+        QTest::mouseClick(form.send, Qt::LeftButton);
+        QElapsedTimer clock;
+        clock.start();
+        form.send->window()->close();
+        closedAfter = clock.elapsed();
+    }));
+    qInfo("closed %lld ms after the press", closedAfter);
+    QVERIFY(f.boxes.shown.empty());
+}
+
 void TestSendMail::sendsTheEntry() {
     ProgramFixture f;
     QVERIFY(startMailing(f));
@@ -401,7 +464,7 @@ void TestSendMail::sendsTheEntry() {
         QCOMPARE(f.state().senderAddress, kSender);
         // Each send connects anew over the same window.
         form.recipient->setText(QStringLiteral("second@example.com"));
-        QTest::mouseClick(form.send, Qt::LeftButton);
+        QVERIFY(sendAndWait(form.send));
         QVERIFY(form.host->window()->isVisible());
     }));
     qInfo("one send to the test server took %lld ms", elapsed);
@@ -448,7 +511,7 @@ void TestSendMail::loginOnlyInsideTls() {
     const int first = mailCount(dir) + 1;
     QVERIFY(inMailWindow(f, [&](const Form& form) {
         form.fill(at(portOf(server)), account, password, kFriend);
-        QTest::mouseClick(form.send, Qt::LeftButton);
+        QVERIFY(sendAndWait(form.send));
     }));
     QCOMPARE(f.boxes.shown, std::vector<Text>{sentTo(kFriend)});
     QTRY_COMPARE(mailCount(dir), first);
@@ -473,7 +536,7 @@ void TestSendMail::unreadableAccountFileIsKept() {
         QVERIFY(form.password->text().isEmpty());
         QCOMPARE(form.host->currentText(), QStringLiteral("smtp.qq.com"));
         form.fill(at(server_.port()), kUser, kPassword, kFriend);
-        QTest::mouseClick(form.send, Qt::LeftButton);
+        QVERIFY(sendAndWait(form.send));
         QTest::mouseClick(form.quit, Qt::LeftButton);
         QTRY_VERIFY(!visibleWindow(kSendMail));
     }));
@@ -491,7 +554,7 @@ void TestSendMail::blankRecipientPassesTheCheck() {
     const int logins = loginCount();
     QVERIFY(inMailWindow(f, [&](const Form& form) {
         form.fill(at(server_.port()), kUser, kPassword, QStringLiteral("   "));
-        QTest::mouseClick(form.send, Qt::LeftButton);
+        QVERIFY(sendAndWait(form.send));
     }));
     QCOMPARE(f.boxes.shown, std::vector<Text>{kNotSent});
     QCOMPARE(f.state().senderAddress, kSender);
@@ -578,7 +641,7 @@ void TestSendMail::unusableServerText() {
     const int logins = loginCount();
     QVERIFY(inMailWindow(f, [&](const Form& form) {
         form.fill(text, kUser, kPassword, kFriend);
-        QTest::mouseClick(form.send, Qt::LeftButton);
+        QVERIFY(sendAndWait(form.send));
     }));
     QCOMPARE(f.boxes.shown, std::vector<Text>{kBadServer});
     QCOMPARE(f.state().senderAddress, kEarlierSender);
@@ -593,11 +656,11 @@ void TestSendMail::refusedRecipient() {
     Text senderAfterRefusal;
     QVERIFY(inMailWindow(f, [&](const Form& form) {
         form.fill(at(server_.port()), kUser, kPassword, kRefused);
-        QTest::mouseClick(form.send, Qt::LeftButton);
+        QVERIFY(sendAndWait(form.send));
         senderAfterRefusal = f.state().senderAddress;
         QVERIFY(storedRecords(f).empty());
         form.recipient->setText(kFriend);
-        QTest::mouseClick(form.send, Qt::LeftButton);
+        QVERIFY(sendAndWait(form.send));
     }));
     QCOMPARE(f.boxes.shown, (std::vector<Text>{kNotSent, sentTo(kFriend)}));
     QCOMPARE(senderAfterRefusal, kSender);
@@ -624,11 +687,11 @@ void TestSendMail::accountThatSentIsRememberedWhole() {
         QCOMPARE(form.password->text(), toUnicode(old.password));
         QCOMPARE(form.recipient->text(), toUnicode(old.recipient));
         form.host->setEditText(server);
-        QTest::mouseClick(form.send, Qt::LeftButton);
+        QVERIFY(sendAndWait(form.send));
         QCOMPARE(storedRecords(f), std::vector{old});
         form.password->setText(kLongPassword);
         form.recipient->setText(kFriend);
-        QTest::mouseClick(form.send, Qt::LeftButton);
+        QVERIFY(sendAndWait(form.send));
         QCOMPARE(storedRecords(f), std::vector{sent});
     }));
     QCOMPARE(f.boxes.shown, (std::vector<Text>{kLoginRefused, sentTo(kFriend)}));
@@ -642,7 +705,7 @@ void TestSendMail::accountThatSentIsRememberedWhole() {
         QCOMPARE(form.password->text(), kLongPassword);
         QCOMPARE(form.recipient->text(), kFriend);
         form.password->setText(QStringLiteral("wrong"));
-        QTest::mouseClick(form.send, Qt::LeftButton);
+        QVERIFY(sendAndWait(form.send));
     }));
     QCOMPARE(f.boxes.shown, std::vector<Text>{kLoginRefused});
     QCOMPARE(storedRecords(f), std::vector{sent});
@@ -748,7 +811,7 @@ void TestSendMail::outlookIsNotTried() {
     const int logins = loginCount();
     QVERIFY(inMailWindow(f, [&](const Form& form) {
         form.fill(at(server_.port()), QStringLiteral("xiaoming@Hotmail.com"), kPassword, kFriend);
-        QTest::mouseClick(form.send, Qt::LeftButton);
+        QVERIFY(sendAndWait(form.send));
     }));
     QCOMPARE(f.boxes.shown, std::vector<Text>{kNoOutlook});
     QCOMPARE(loginCount(), logins);

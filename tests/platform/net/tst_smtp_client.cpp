@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace wendlow;
 using wendlow::test::PythonServer;
 
@@ -68,6 +71,7 @@ class TestSmtpClient : public QObject {
     void connectFails_data();
     void connectFails();
     void silentServerTimesOut();
+    void cancelStopsTheConnect();
     void connectNeedsLibcurl_data();
     void connectNeedsLibcurl();
     void slowServerWithinLimit_data();
@@ -408,6 +412,25 @@ void TestSmtpClient::silentServerTimesOut() {
     qInfo("silent server given up after %lld ms", timer.elapsed());
     QVERIFY(timer.elapsed() >= timeoutMs - 100);
     QVERIFY(timer.elapsed() < timeoutMs + 2000);
+}
+
+// A flag set from another thread stops a connect to a server that never answers, as the mail
+// window's "取消发送" does.
+void TestSmtpClient::cancelStopsTheConnect() {
+    std::atomic<bool> cancel = false;
+    SmtpClient client;
+    client.setCaFile(caFile());
+    client.setCancel(&cancel);
+    SmtpConnectResult result = SmtpConnectResult::Connected;
+    QElapsedTimer timer;
+    timer.start();
+    std::thread connecting(
+        [&] { result = client.smtpConnect("127.0.0.1", silent_.port(), user, password, 10000); });
+    QTest::qWait(300);
+    cancel = true;
+    connecting.join();
+    qInfo("stopped %lld ms after the start", timer.elapsed());
+    QCOMPARE(result, SmtpConnectResult::Cancelled);
 }
 
 void TestSmtpClient::connectNeedsLibcurl_data() {
