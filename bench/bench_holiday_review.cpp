@@ -8,7 +8,6 @@
 #include "book_registry.h"
 #include "diary_store.h"
 #include "holiday_review.h"
-#include "memory_policy.h"
 #include "review_sheet.h"
 #include "toolkit_seams.h"
 
@@ -69,10 +68,7 @@ bool fillBook(const QString& file) {
 } // namespace
 
 int main(int argc, char** argv) {
-    keepFreedMemoryForReuse();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::startLikeTheProgram();
     QApplication qtApp(argc, argv);
     qtApp.setQuitOnLastWindowClosed(false);
     QTemporaryDir dir;

@@ -6,7 +6,6 @@
 #include "application.h"
 #include "bench_support.h"
 #include "diary_store.h"
-#include "memory_policy.h"
 #include "past_entries_model.h"
 #include "past_entries_window.h"
 #include "toolkit_seams.h"
@@ -52,10 +51,7 @@ void typeAndErase(PastEntriesWindow& window, const char* name, const QString& te
 } // namespace
 
 int main(int argc, char** argv) {
-    keepFreedMemoryForReuse();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::startLikeTheProgram();
     QApplication qtApp(argc, argv);
     qtApp.setQuitOnLastWindowClosed(false);
     QTemporaryDir dir;

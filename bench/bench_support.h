@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entry_schema.h"
+#include "memory_policy.h"
 #include "table_session.h"
 
 #include <QElapsedTimer>
@@ -11,6 +12,15 @@
 #include <vector>
 
 namespace wendlow::bench {
+
+// What a benchmark of windows does first, before its QApplication: the program's memory policy,
+// and no display unless one is asked for (QT_QPA_PLATFORM=xcb with an X server).
+inline void startLikeTheProgram() {
+    keepFreedMemoryForReuse();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
 
 // Runs `work` `runs` times and prints the median and the fastest run in milliseconds.
 inline double measure(const char* name, int runs, const std::function<void()>& work) {

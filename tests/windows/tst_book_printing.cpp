@@ -3,6 +3,7 @@
 
 #include "book_registry.h"
 #include "diary_store.h"
+#include "past_entries_menu.h"
 #include "past_entries_window.h"
 #include "pdf_tools.h"
 #include "program_fixture.h"
@@ -21,24 +22,6 @@ namespace {
 const QString kPrint = u"打印这个假期…"_s;
 const QString kPdf = u"存成PDF…"_s;
 const QString kMarkdown = u"导出整本…"_s;
-
-// Pops the menu up on the list, a line selected or not, and chooses an item with the mouse.
-bool choose(PastEntriesWindow* window, const QString& item) {
-    QTest::mousePress(window->list()->viewport(), Qt::RightButton, {}, QPoint(20, 10));
-    QMenu* menu = window->menu();
-    if (!menu->isVisible()) {
-        return false;
-    }
-    const QList<QAction*> actions = menu->actions();
-    for (QAction* action : actions) {
-        if (action->text() == item && action->isEnabled()) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return !menu->isVisible();
-        }
-    }
-    menu->close();
-    return false;
-}
 
 struct PreviewSeen {
     bool shown = false;
@@ -145,7 +128,7 @@ void TestBookPrinting::printPreviewShowsTheWholeBook() {
 
     const PreviewSeen seen = visitPreview([&] {
         if (how == u"menu"_s) {
-            QVERIFY(choose(window, kPrint));
+            QVERIFY(chooseFromListMenu(window, kPrint));
         } else {
             pressCtrlP(how == u"main"_s ? static_cast<QWidget*>(&f.main()) : window);
         }
@@ -156,7 +139,7 @@ void TestBookPrinting::printPreviewShowsTheWholeBook() {
 
     QTemporaryDir dir;
     f.dialogs.savePaths.push_back(dir.filePath(u"book.pdf"_s));
-    QVERIFY(choose(window, kPdf));
+    QVERIFY(chooseFromListMenu(window, kPdf));
     const qsizetype pdfPagesCount = pdfPages(dir.filePath(u"book.pdf"_s)).size();
     QVERIFY(pdfPagesCount > 2);
     QCOMPARE(seen.pages, pdfPagesCount);
@@ -175,7 +158,7 @@ void TestBookPrinting::savesTheCurrentBookAsPdf() {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"第二本.pdf"_s);
     f.dialogs.savePaths.push_back(path);
-    QVERIFY(choose(f.pastEntries(), kPdf));
+    QVERIFY(chooseFromListMenu(f.pastEntries(), kPdf));
     QCOMPARE(f.boxes.shown, std::vector<Text>{gbk("PDF文件保存成功！")});
 
     const QStringList pages = pdfPages(path);
@@ -197,7 +180,7 @@ void TestBookPrinting::exportsTheCurrentBookAsMarkdown() {
     const QString path = dir.filePath(u"book.md"_s);
     QVERIFY(writeFile(path, "old"));
     f.dialogs.savePaths.push_back(path);
-    QVERIFY(choose(f.pastEntries(), kMarkdown));
+    QVERIFY(chooseFromListMenu(f.pastEntries(), kMarkdown));
     QCOMPARE(f.boxes.shown, std::vector<Text>{gbk("整本日记导出成功！")});
 
     const QString markdown = QString::fromUtf8(readFile(path));
@@ -232,7 +215,7 @@ void TestBookPrinting::fileNotWritten() {
     const QStringList before = treeOf(dir.path());
     f.dialogs.savePaths.push_back(file.isEmpty() ? std::nullopt
                                                  : std::optional(dir.filePath(file)));
-    QVERIFY(choose(f.pastEntries(), item));
+    QVERIFY(chooseFromListMenu(f.pastEntries(), item));
     QCOMPARE(f.boxes.shown,
              message.isEmpty() ? std::vector<Text>{} : std::vector<Text>{gbk(message.constData())});
     QCOMPARE(treeOf(dir.path()), before);
@@ -254,7 +237,8 @@ void TestBookPrinting::bookThatCannotBeRead() {
     QTemporaryDir dir;
     f.dialogs.savePaths.push_back(dir.filePath(u"book"_s));
 
-    const PreviewSeen seen = visitPreview([&] { QVERIFY(choose(f.pastEntries(), item)); });
+    const PreviewSeen seen =
+        visitPreview([&] { QVERIFY(chooseFromListMenu(f.pastEntries(), item)); });
     QVERIFY(!seen.shown);
     QCOMPARE(f.boxes.shown, std::vector<Text>{gbk("这本日记本打不开，日记没有读出来。")});
     QCOMPARE(treeOf(dir.path()), QStringList{});

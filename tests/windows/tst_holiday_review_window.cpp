@@ -5,6 +5,7 @@
 #include "book_registry.h"
 #include "diary_store.h"
 #include "holiday_review_window.h"
+#include "past_entries_menu.h"
 #include "past_entries_window.h"
 #include "pdf_tools.h"
 #include "program_fixture.h"
@@ -82,24 +83,6 @@ HolidayReviewWindow* reviewWindow(ProgramFixture& f) {
     return qobject_cast<HolidayReviewWindow*>(f.app().window(WindowKind::HolidayReview));
 }
 
-// Pops the past-entries menu up and chooses an item with the mouse.
-bool choose(PastEntriesWindow* window, const QString& item) {
-    QTest::mousePress(window->list()->viewport(), Qt::RightButton, {}, QPoint(20, 10));
-    QMenu* menu = window->menu();
-    if (!menu->isVisible()) {
-        return false;
-    }
-    const QList<QAction*> actions = menu->actions();
-    for (QAction* action : actions) {
-        if (action->text() == item && action->isEnabled()) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return !menu->isVisible();
-        }
-    }
-    menu->close();
-    return false;
-}
-
 void typeKeys(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -173,7 +156,7 @@ void TestHolidayReviewWindow::opens() {
     PastEntriesWindow* past = f.pastEntries();
     const auto open = [&] {
         if (how == u"menu"_s) {
-            QVERIFY(choose(past, u"假期回顾"_s));
+            QVERIFY(chooseFromListMenu(past, u"假期回顾"_s));
         } else {
             typeKeys(how == u"main"_s ? static_cast<QWidget*>(&f.main()) : past, Qt::Key_R,
                      Qt::ControlModifier);

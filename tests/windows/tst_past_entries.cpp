@@ -4,6 +4,7 @@
 #include "entry_drafts.h"
 #include "lunar_calendar.h"
 #include "main_window.h"
+#include "past_entries_menu.h"
 #include "past_entries_window.h"
 #include "program_fixture.h"
 
@@ -74,22 +75,6 @@ void rightPressRow(PastEntriesWindow* window, int row) {
     rightPress(window, rowCentre(window, row));
 }
 
-// Chooses an item of the open pop-up menu with the mouse, as the user does.
-bool choose(PastEntriesWindow* window, const QString& item) {
-    QMenu* menu = window->menu();
-    if (!menu->isVisible()) {
-        return false;
-    }
-    const QList<QAction*> actions = menu->actions();
-    for (QAction* action : actions) {
-        if (action->text() == item) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return !menu->isVisible();
-        }
-    }
-    return false;
-}
-
 // The menu is up, and "打开" and "删除" can be chosen: a line is selected.
 bool lineItemsOffered(PastEntriesWindow* window) {
     const QList<QAction*> actions = window->menu()->actions();
@@ -107,7 +92,7 @@ void menuItems() {
 bool chooseOnRow(PastEntriesWindow* window, int row, const QString& item) {
     leftClickRow(window, row);
     rightPressRow(window, row);
-    return choose(window, item);
+    return chooseFromOpenMenu(window, item);
 }
 
 QPushButton* button5(ProgramFixture& f) {
@@ -261,14 +246,14 @@ void TestPastEntries::rightClickChoosesTheLineUnderThePointer() {
     QCOMPARE(currentRow(window), 2);
     QCOMPARE(selectedTitles(window), stringList({"C"}));
     f.boxes.answers = {MessageBoxes::AnsweredCancel};
-    QVERIFY(choose(window, QStringLiteral("删除")));
+    QVERIFY(chooseFromOpenMenu(window, QStringLiteral("删除")));
     QCOMPARE(f.boxes.shown, std::vector<Text>{gbk("真的要删除《C》这篇日记吗？")});
     QCOMPARE(f.boxes.buttonsShown.back(), MessageBoxes::OkCancel);
     QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "B", "C", "D"}));
 
     // Asked again and answered OK: exactly that entry goes.
     rightPressRow(window, 2);
-    QVERIFY(choose(window, QStringLiteral("删除")));
+    QVERIFY(chooseFromOpenMenu(window, QStringLiteral("删除")));
     QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "B", "D"}));
     QCOMPARE(listedTitles(window), stringList({"A", "B", "D"}));
     QCOMPARE(f.state().entryCountText(), Text("3"));
@@ -320,7 +305,7 @@ void TestPastEntries::keyboardOpensAndOffersTheMenu() {
     // The menu's "删除" acts on the line the keyboard chose.
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Menu);
-    QVERIFY(choose(window, QStringLiteral("删除")));
+    QVERIFY(chooseFromOpenMenu(window, QStringLiteral("删除")));
     QCOMPARE(f.boxes.shown.back(), gbk("真的要删除《C》这篇日记吗？"));
     QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "B"}));
 }
@@ -414,7 +399,7 @@ void TestPastEntries::listOfAnotherBookNeverActs() {
     QVERIFY(lineItemsOffered(window));
     f.book().open(1);
     QCOMPARE(listedTitles(window), stringList({"X", "Y"}));
-    QVERIFY(choose(window, item));
+    QVERIFY(chooseFromOpenMenu(window, item));
 
     QCOMPARE(f.storedTitles(defaultBook().name), stringList({"A", "B", "C"}));
     QCOMPARE(f.storedTitles(secondBook()), stringList({"X", "Y"}));
@@ -435,7 +420,7 @@ void TestPastEntries::openWhenTheFileCannotBeOpened() {
     leftClickRow(window, 0);
     rightPressRow(window, 0);
     QVERIFY(QFile::remove(DiaryStore(f.context()).entryFilePath(defaultBook().name)));
-    QVERIFY(choose(window, QStringLiteral("打开")));
+    QVERIFY(chooseFromOpenMenu(window, QStringLiteral("打开")));
 
     QCOMPARE(f.boxes.shown.size(), size_t(1));
     QVERIFY(!f.boxes.shown.front().isEmpty());
@@ -552,7 +537,7 @@ void TestPastEntries::staleLinesNeverReachAnotherEntry() {
     QCOMPARE(elsewhere.deleteEntry(defaultBook().name,
                                    entryKeys(elsewhere, defaultBook().name)[removedElsewhere]),
              EntryOutcome::Done);
-    QVERIFY(choose(window, item));
+    QVERIFY(chooseFromOpenMenu(window, item));
 
     const bool chosenWent = removedElsewhere == 1;
     if (chosenWent) {
