@@ -83,6 +83,15 @@ HolidayReviewWindow* reviewWindow(ProgramFixture& f) {
     return qobject_cast<HolidayReviewWindow*>(f.app().window(WindowKind::HolidayReview));
 }
 
+// The program started on the fixture's book, with the review open; null when either failed.
+HolidayReviewWindow* openedOnTheBook(ProgramFixture& f) {
+    if (!startOnTheBook(f)) {
+        return nullptr;
+    }
+    f.open(WindowKind::HolidayReview, WindowMode::NonModal);
+    return reviewWindow(f);
+}
+
 void typeKeys(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -194,9 +203,7 @@ void TestHolidayReviewWindow::opens() {
 // Each chart is named by its message, as a screen reader says it.
 void TestHolidayReviewWindow::chartsSayWhatTheyShow() {
     ProgramFixture f;
-    QVERIFY(startOnTheBook(f));
-    f.open(WindowKind::HolidayReview, WindowMode::NonModal);
-    HolidayReviewWindow* window = reviewWindow(f);
+    HolidayReviewWindow* window = openedOnTheBook(f);
     QVERIFY(window);
     using Part = ReviewSheet::Part;
     const std::pair<Part, QString> messages[] = {
@@ -223,9 +230,7 @@ void TestHolidayReviewWindow::chartsSayWhatTheyShow() {
 
 void TestHolidayReviewWindow::tablesHoldTheData() {
     ProgramFixture f;
-    QVERIFY(startOnTheBook(f));
-    f.open(WindowKind::HolidayReview, WindowMode::NonModal);
-    HolidayReviewWindow* window = reviewWindow(f);
+    HolidayReviewWindow* window = openedOnTheBook(f);
     QVERIFY(window);
     using Part = ReviewSheet::Part;
 
@@ -260,9 +265,7 @@ void TestHolidayReviewWindow::tablesHoldTheData() {
 // Tab goes from chart to chart; Enter on a chart shows the table of its data, keyboard in it.
 void TestHolidayReviewWindow::keyboardGoesFromChartToTable() {
     ProgramFixture f;
-    QVERIFY(startOnTheBook(f));
-    f.open(WindowKind::HolidayReview, WindowMode::NonModal);
-    HolidayReviewWindow* window = reviewWindow(f);
+    HolidayReviewWindow* window = openedOnTheBook(f);
     QVERIFY(window);
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -295,9 +298,7 @@ void TestHolidayReviewWindow::keyboardGoesFromChartToTable() {
 // While open it follows the book: a new entry, and another book.
 void TestHolidayReviewWindow::followsTheBook() {
     ProgramFixture f;
-    QVERIFY(startOnTheBook(f));
-    f.open(WindowKind::HolidayReview, WindowMode::NonModal);
-    HolidayReviewWindow* window = reviewWindow(f);
+    HolidayReviewWindow* window = openedOnTheBook(f);
     QVERIFY(window);
     QCOMPARE(window->sheet()->review().missedDays.size(), size_t(2));
 
@@ -338,9 +339,7 @@ void TestHolidayReviewWindow::savesPictureAndPdf() {
     QFETCH(QString, file);
     QFETCH(QByteArray, message);
     ProgramFixture f;
-    QVERIFY(startOnTheBook(f));
-    f.open(WindowKind::HolidayReview, WindowMode::NonModal);
-    HolidayReviewWindow* window = reviewWindow(f);
+    HolidayReviewWindow* window = openedOnTheBook(f);
     QVERIFY(window);
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(dir.filePath(u"folder"_s)));
@@ -391,9 +390,7 @@ void TestHolidayReviewWindow::printsTheReview_data() {
 void TestHolidayReviewWindow::printsTheReview() {
     QFETCH(bool, byKeys);
     ProgramFixture f;
-    QVERIFY(startOnTheBook(f));
-    f.open(WindowKind::HolidayReview, WindowMode::NonModal);
-    HolidayReviewWindow* window = reviewWindow(f);
+    HolidayReviewWindow* window = openedOnTheBook(f);
     QVERIFY(window);
     int pages = 0;
     QString title;
