@@ -23,16 +23,21 @@ BookInfoWindow::BookInfoWindow(Services services)
                         8, 8, 264, 208);
     label(group, QStringLiteral("标签9"), QStringLiteral("日记本名称"), 2, 23, 64, 24);
     name_ = place(new QLineEdit(group), QStringLiteral("编辑框1"), 66, 27, 190, 20);
+    name_->setAccessibleName(QStringLiteral("日记本名称"));
     name_->setValidator(new GbkByteLimit(8, GbkByteLimit::Longer::Cut, name_));
     label(group, QStringLiteral("标签10"), QStringLiteral("可爱小主人"), 3, 53, 64, 24);
     owner_ = place(new QLineEdit(group), QStringLiteral("编辑框2"), 66, 55, 190, 20);
+    owner_->setAccessibleName(QStringLiteral("可爱小主人"));
     owner_->setValidator(new GbkByteLimit(8, GbkByteLimit::Longer::Cut, owner_));
     label(group, QStringLiteral("标签11"), QStringLiteral("天数"), 35, 83, 29, 24);
     days_ = place(new QLineEdit(group), QStringLiteral("编辑框3"), 66, 84, 190, 20);
+    days_->setAccessibleName(QStringLiteral("天数"));
     label(group, QStringLiteral("标签12"), QStringLiteral("开锁密码"), 10, 110, 51, 18);
     password_ = place(new QLineEdit(group), QStringLiteral("编辑框4"), 66, 113, 190, 20);
+    password_->setAccessibleName(QStringLiteral("开锁密码"));
     label(group, QStringLiteral("标签1"), QStringLiteral("留点信息"), 16, 136, 48, 16);
     note_ = place(new QPlainTextEdit(group), QStringLiteral("编辑框5"), 66, 136, 190, 64);
+    note_->setAccessibleName(QStringLiteral("留点信息"));
     note_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* saveButton = place(new QPushButton(QStringLiteral("修改信息"), this),

@@ -25,9 +25,11 @@ NewBookWindow::NewBookWindow(Services services)
                         QStringLiteral("分组框1"), 7, 8, 336, 184);
     label(group, QStringLiteral("标签1"), QStringLiteral("日记本名称"), 8, 24, 64, 24);
     name_ = place(new QLineEdit(group), QStringLiteral("Text_日记本名称"), 72, 24, 176, 24);
+    name_->setAccessibleName(QStringLiteral("日记本名称"));
     name_->setValidator(new GbkByteLimit(8, GbkByteLimit::Longer::Cut, name_));
     label(group, QStringLiteral("标签4"), QStringLiteral("天数"), 252, 28, 24, 16);
     days_ = place(new QComboBox(group), QStringLiteral("组合Text_天数"), 280, 26, 40, 20);
+    days_->setAccessibleName(QStringLiteral("天数"));
     days_->setEditable(true);
     days_->setInsertPolicy(QComboBox::NoInsert);
     keepTypedText(days_);
@@ -36,6 +38,7 @@ NewBookWindow::NewBookWindow(Services services)
     days_->setCurrentIndex(0);
     label(group, QStringLiteral("标签2"), QStringLiteral("可爱小主人"), 8, 56, 64, 24);
     owner_ = place(new QComboBox(group), QStringLiteral("组合Text_可爱小主人"), 72, 56, 144, 20);
+    owner_->setAccessibleName(QStringLiteral("可爱小主人"));
     owner_->setEditable(true);
     owner_->setInsertPolicy(QComboBox::NoInsert);
     keepTypedText(owner_);
@@ -45,11 +48,13 @@ NewBookWindow::NewBookWindow(Services services)
     rememberName_->setChecked(true);
     label(group, QStringLiteral("标签5"), QStringLiteral("开锁密码"), 20, 88, 48, 24);
     password_ = place(new QLineEdit(group), QStringLiteral("Text_开锁密码"), 72, 86, 248, 24);
+    password_->setAccessibleName(QStringLiteral("开锁密码"));
     password_->setEchoMode(QLineEdit::Password);
     // Typed characters show as "*".
     password_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     label(group, QStringLiteral("标签3"), QStringLiteral("留点信息"), 22, 114, 48, 24);
     note_ = place(new QPlainTextEdit(group), QStringLiteral("Text_留点信息"), 72, 120, 248, 56);
+    note_->setAccessibleName(QStringLiteral("留点信息"));
     note_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* clear = place(new PictureButton(QStringLiteral("填错了，全清空！"), this),

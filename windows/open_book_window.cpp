@@ -6,6 +6,7 @@
 #include "widgets.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 
 namespace wendlow {
 
@@ -14,10 +15,13 @@ OpenBookWindow::OpenBookWindow(Services services)
                   QSize(267, 308)),
       services_(std::move(services)) {
     books_ = place(new SimpleCombo(this), QStringLiteral("组合Text_日记名称集"), 5, 8, 251, 232);
+    books_->editLine()->setAccessibleName(QStringLiteral("日记本名称"));
+    books_->list()->setAccessibleName(QStringLiteral("日记本列表"));
     // The password box lies over the right part of the combo's edit line and stays usable.
     QLabel* passwordLabel =
         label(this, QStringLiteral("标签1"), QStringLiteral("开锁密码"), 113, 10, 52, 16);
     password_ = place(new QLineEdit(this), QStringLiteral("Text_新开锁密码"), 161, 8, 95, 20);
+    password_->setAccessibleName(QStringLiteral("开锁密码"));
     passwordLabel->raise();
     password_->raise();
 

@@ -74,14 +74,17 @@ SendMailWindow::SendMailWindow(Services services)
     narrow.setPixelSize(11);
     hostLabel->setFont(narrow);
     host_ = place(new QComboBox(mine), QStringLiteral("组合框1"), 64, 19, 184, 20);
+    host_->setAccessibleName(QStringLiteral("SMTP地址"));
     host_->setEditable(true);
     host_->setInsertPolicy(QComboBox::NoInsert);
     keepTypedText(host_);
     host_->addItems(hosts());
     label(mine, QStringLiteral("标签2"), QStringLiteral("登陆账号:"), 8, 40, 56, 24);
     account_ = place(new QLineEdit(mine), QStringLiteral("编辑框2"), 64, 42, 184, 20);
+    account_->setAccessibleName(QStringLiteral("登陆账号"));
     label(mine, QStringLiteral("标签3"), QStringLiteral("登陆密码:"), 8, 64, 56, 24);
     password_ = place(new QLineEdit(mine), QStringLiteral("编辑框3"), 64, 64, 184, 20);
+    password_->setAccessibleName(QStringLiteral("登陆密码"));
     password_->setEchoMode(QLineEdit::Password);
     password_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     help_ = label(mine, QStringLiteral("标签5"), QString(), 8, 88, 240, kHelpHeight);
@@ -95,6 +98,7 @@ SendMailWindow::SendMailWindow(Services services)
                          QStringLiteral("分组框2"), 8, 114 + kShift, 264, 56);
     label(theirs, QStringLiteral("标签4"), QStringLiteral("邮箱"), 8, 24, 24, 16);
     recipient_ = place(new QLineEdit(theirs), QStringLiteral("编辑框4"), 37, 24, 211, 20);
+    recipient_->setAccessibleName(QStringLiteral("他的邮箱"));
 
     sendButton_ = place(new QPushButton(QStringLiteral("好了，发送吧！"), this),
                         QStringLiteral("按钮1"), 48, 176 + kShift, 96, 32);

@@ -17,9 +17,11 @@ VersionCheckWindow::VersionCheckWindow(Services services)
     auto* group = place(new QGroupBox(this), QStringLiteral("分组框1"), 8, 8, 264, 152);
     label(group, QStringLiteral("标签1"), QStringLiteral("网络检查"), 8, 16, 56, 24);
     remote_ = place(new QLineEdit(group), QStringLiteral("编辑框1"), 64, 19, 192, 20);
+    remote_->setAccessibleName(QStringLiteral("网上的最新版本"));
     remote_->setReadOnly(true);
     label(group, QStringLiteral("标签2"), QStringLiteral("本地检查"), 8, 48, 56, 24);
     local_ = place(new QLineEdit(group), QStringLiteral("编辑框2"), 64, 51, 192, 20);
+    local_->setAccessibleName(QStringLiteral("这台电脑上的版本"));
     local_->setReadOnly(true);
     verdict_ = label(group, QStringLiteral("标签3"), QStringLiteral("标签"), 8, 80, 248, 32);
     verdict_->setWordWrap(true);

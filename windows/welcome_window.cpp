@@ -26,6 +26,7 @@ WelcomeWindow::WelcomeWindow(Services services)
                        "stop:0 rgb(192,192,192), stop:1 rgb(210,210,210));"));
 
     auto* features = place(new QPlainTextEdit(this), QStringLiteral("编辑框1"), 4, 26, 302, 110);
+    features->setAccessibleName(QStringLiteral("在这里，你可以"));
     features->setReadOnly(true);
     features->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont featuresFont(QStringLiteral("微软雅黑"));

@@ -16,6 +16,8 @@
 using namespace wendlow;
 using namespace wendlow::test;
 
+Q_DECLARE_METATYPE(wendlow::WindowKind)
+
 namespace {
 
 bool actionable(const QWidget* widget) {
@@ -59,6 +61,8 @@ class TestAccessibility : public QObject {
   private slots:
     void initTestCase() { installAccessibleInterfaces(); }
     void windowsAtStartNameEveryControl();
+    void everyWindowNamesEveryControl_data();
+    void everyWindowNamesEveryControl();
 };
 
 void TestAccessibility::windowsAtStartNameEveryControl() {
@@ -72,6 +76,31 @@ void TestAccessibility::windowsAtStartNameEveryControl() {
     }
     QCOMPARE(QAccessible::queryAccessibleInterface(f.main().moodCombo())->text(QAccessible::Name),
              QStringLiteral("心情"));
+}
+
+void TestAccessibility::everyWindowNamesEveryControl_data() {
+    QTest::addColumn<WindowKind>("kind");
+    QTest::newRow("welcome") << WindowKind::Welcome;
+    QTest::newRow("open book") << WindowKind::OpenBook;
+    QTest::newRow("new book") << WindowKind::NewBook;
+    QTest::newRow("book information") << WindowKind::BookInfo;
+    QTest::newRow("export and import") << WindowKind::ExportImport;
+    QTest::newRow("send mail") << WindowKind::SendMail;
+    QTest::newRow("version check") << WindowKind::VersionCheck;
+    QTest::newRow("holiday review") << WindowKind::HolidayReview;
+}
+
+void TestAccessibility::everyWindowNamesEveryControl() {
+    QFETCH(WindowKind, kind);
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true, .entries = {"堆雪人"}}));
+    // The version check asks nobody: a closed port.
+    f.app().network().versionUrl = QStringLiteral("http://127.0.0.1:9/version.txt");
+    f.app().openWindow(kind, WindowMode::NonModal);
+    QWidget* window = f.app().window(kind);
+    QVERIFY(window);
+    QCOMPARE(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Window);
+    QVERIFY2(unnamed(window).isEmpty(), qPrintable(unnamed(window).join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestAccessibility)
