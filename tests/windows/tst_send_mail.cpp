@@ -742,9 +742,9 @@ void TestSendMail::closingStoresNothing() {
         } else if (how == QLatin1String("close box")) {
             window->close();
         } else {
-            form.account->setFocus();
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
-                            Qt::Key_Escape);
+            // To the window's own box: whichever widget has the keyboard at this moment may still
+            // be the main window's, and Esc there would close the program.
+            QTest::keyClick(form.account, Qt::Key_Escape);
         }
         QTRY_VERIFY(!visibleWindow(kSendMail));
         closed = true;
