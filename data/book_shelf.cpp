@@ -90,6 +90,20 @@ bool sameName(const Text& registered, const Text& name) {
     return registered == name || storedName(registered) == name;
 }
 
+// The intent a killed operation left behind, when there is one. A damaged one, or a pipe, a
+// device or a link in its place, is no intent of ours and is removed.
+template <typename Intent> std::optional<Intent> takeIntent(const QString& path) {
+    const FileContents contents = readRegularFile(path, kMaxIntentBytes);
+    if (contents.status == FileRead::Missing) {
+        return std::nullopt;
+    }
+    std::optional<Intent> intent = contents.read() ? Intent::parse(contents.bytes) : std::nullopt;
+    if (!intent) {
+        removeFile(path);
+    }
+    return intent;
+}
+
 } // namespace
 
 QString BookShelf::renameIntentPath() const {
@@ -299,14 +313,8 @@ int BookShelf::firstOpenBook() {
 }
 
 void BookShelf::finishInterruptedDeletion() {
-    const FileContents contents = readRegularFile(deletionIntentPath(), kMaxIntentBytes);
-    if (contents.status == FileRead::Missing) {
-        return;
-    }
-    const std::optional<DeletionIntent> intent =
-        contents.read() ? DeletionIntent::parse(contents.bytes) : std::nullopt;
+    const std::optional<DeletionIntent> intent = takeIntent<DeletionIntent>(deletionIntentPath());
     if (!intent) {
-        removeFile(deletionIntentPath());
         return;
     }
     BookRegistry registry(context_);
@@ -333,15 +341,8 @@ void BookShelf::finishInterruptedDeletion() {
 }
 
 void BookShelf::finishInterruptedRename() {
-    // A pipe, a device or a link there is no intent of ours: it is removed like a damaged one.
-    const FileContents contents = readRegularFile(renameIntentPath(), kMaxIntentBytes);
-    if (contents.status == FileRead::Missing) {
-        return;
-    }
-    const std::optional<RenameIntent> intent =
-        contents.read() ? RenameIntent::parse(contents.bytes) : std::nullopt;
+    const std::optional<RenameIntent> intent = takeIntent<RenameIntent>(renameIntentPath());
     if (!intent) {
-        removeFile(renameIntentPath());
         return;
     }
     const std::optional<BookRecord> record = BookRegistry(context_).readBook(intent->position);

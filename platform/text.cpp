@@ -57,13 +57,9 @@ Text foldAsciiCase(const Text& text) {
     return out;
 }
 
-namespace {
-
-// Full-width forms become their ASCII characters; other characters are kept whole so that
-// their trail bytes are never mistaken for digits.
-std::string foldFullWidth(const Text& text) {
-    std::string out;
-    out.reserve(static_cast<size_t>(text.size()));
+Text foldFullWidth(const Text& text) {
+    Text out;
+    out.reserve(text.size());
     for (qsizetype pos = 0, next = 0; pos < text.size(); pos = next) {
         next = nextCharacter(text, pos);
         const auto lead = static_cast<unsigned char>(text[pos]);
@@ -73,11 +69,13 @@ std::string foldFullWidth(const Text& text) {
         } else if (lead == 0xA1 && trail == 0xA1) {
             out.push_back(' ');
         } else {
-            out.append(text.constData() + pos, static_cast<size_t>(next - pos));
+            out.append(text.constData() + pos, next - pos);
         }
     }
     return out;
 }
+
+namespace {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -89,7 +87,7 @@ bool isBlank(char c) {
 } // namespace
 
 double textToNumber(const Text& text) {
-    const std::string s = foldFullWidth(text);
+    const std::string s = foldFullWidth(text).toStdString();
     size_t i = 0;
     while (i < s.size() && isBlank(s[i])) {
         ++i;

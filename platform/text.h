@@ -72,6 +72,11 @@ inline qsizetype nextCharacter(QByteArrayView text, qsizetype pos) {
 // (which may fall in the range of ASCII letters) are never changed.
 Text foldAsciiCase(const Text& text);
 
+// Full-width ASCII forms (0xA3 0xA1..0xFE) become their ASCII characters and the full-width
+// space a blank; other characters are kept whole, so that their trail bytes are never mistaken
+// for ASCII.
+Text foldFullWidth(const Text& text);
+
 // The leading decimal number of a text. Full-width ASCII forms (0xA3 0xA1..0xFE) and the
 // full-width space count as their ASCII characters; leading blanks are skipped; a sign, digits,
 // a decimal point with digits and an exponent are read up to the first other character.

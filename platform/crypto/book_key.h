@@ -57,8 +57,8 @@ std::optional<RecoveryCode> readRecoveryCode(const QString& typed);
 // How an attempt to open a book's key went.
 enum class UnlockOutcome {
     Done,
-    WrongSecret, // the header is whole, but the password or code does not open it
-    Damaged,     // the header is not whole (told by its checksum)
+    WrongSecret, // the header is whole, but the password or code does not open it (a header
+                 // that is not whole never gets here: readStoredHeader refuses it)
     Unavailable, // libsodium is missing, or there was no memory
 };
 struct UnlockedBook;

@@ -11,10 +11,6 @@ bool cryptoReady() {
     return ready;
 }
 
-void wipe(void* bytes, std::size_t size) {
-    sodium_memzero(bytes, size);
-}
-
 GuardedBytes::GuardedBytes(std::size_t size) {
     if (!cryptoReady() || size == 0) {
         return;
@@ -24,14 +20,6 @@ GuardedBytes::GuardedBytes(std::size_t size) {
         size_ = size;
         sodium_memzero(data_, size_);
     }
-}
-
-GuardedBytes GuardedBytes::copyOf(QByteArrayView bytes) {
-    GuardedBytes copy(static_cast<std::size_t>(bytes.size()));
-    if (!copy.isEmpty()) {
-        std::copy(bytes.begin(), bytes.end(), copy.data_);
-    }
-    return copy;
 }
 
 GuardedBytes::~GuardedBytes() {

@@ -13,8 +13,6 @@ class GuardedBytes {
     GuardedBytes() = default;
     // `size` bytes, zeroed; empty (no memory) when libsodium has none to give.
     explicit GuardedBytes(std::size_t size);
-    // A guarded copy of `bytes`.
-    static GuardedBytes copyOf(QByteArrayView bytes);
     ~GuardedBytes();
     GuardedBytes(GuardedBytes&& other) noexcept;
     GuardedBytes& operator=(GuardedBytes&& other) noexcept;
@@ -34,8 +32,5 @@ class GuardedBytes {
 
 // Sets libsodium up for the process, once; false when it cannot be used.
 bool cryptoReady();
-
-// Overwrites the bytes with zeros in a way the compiler cannot leave out.
-void wipe(void* bytes, std::size_t size);
 
 } // namespace wendlow

@@ -41,6 +41,11 @@ struct Program {
         return main().findChild<W*>(QString::fromUtf8(name));
     }
     QLineEdit* title() { return child<QLineEdit>("Text_标题"); }
+    // The main window active, as when the pupil types into it.
+    bool activate() {
+        main().activateWindow();
+        return QTest::qWaitForWindowActive(&main());
+    }
     QLineEdit* date() { return child<QLineEdit>("Text_日期"); }
     void press(const char* caption) {
         QToolButton* button = child<QToolButton>(caption);
@@ -257,8 +262,7 @@ void TestEditorControls::boxesTakeOnlyWhatIsStored() {
     // A morning date fits its field, so the whole entry can be compared.
     Program p(QDateTime(QDate(2010, 2, 14), QTime(9, 5)));
     QVERIFY(p.started);
-    p.main().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&p.main()));
+    QVERIFY(p.activate());
     QLineEdit* edit = editLine(&p.main(), box);
     QVERIFY(edit);
     QWidget* control = p.main().findChild<QWidget*>(box);
@@ -291,8 +295,7 @@ void TestEditorControls::longTextsSetByTheProgramStayWhole() {
                               gbk("有点开心又有点难过的一天"), gbk("早上下雨中午放晴晚上刮风"),
                               gbk("内容")};
     p.main().setEntry(imported);
-    p.main().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&p.main()));
+    QVERIFY(p.activate());
     for (const char* name : {"Text_标题", "组合Text_心情", "组合Text_天气"}) {
         QLineEdit* edit = editLine(&p.main(), QString::fromUtf8(name));
         edit->setFocus(Qt::TabFocusReason);
@@ -324,8 +327,7 @@ void TestEditorControls::colourGridLeftByAClick() {
     // stands over part of it; the clicks here are on the main window alone.
     p.fx.pastEntries()->close();
     QTRY_VERIFY(!p.fx.pastEntries());
-    p.main().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&p.main()));
+    QVERIFY(p.activate());
     auto* content = p.child<QPlainTextEdit>("Text_内容");
     content->setPlainText(QStringLiteral("今天"));
     auto* picker = p.child<ColourPicker>("颜色选择器1");
@@ -465,8 +467,7 @@ void TestEditorControls::toolbarTooltipsShowTheKeys() {
 void TestEditorControls::toolbarFromTheKeyboard() {
     Program p;
     QVERIFY(p.started);
-    p.main().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&p.main()));
+    QVERIFY(p.activate());
     auto* content = p.child<QPlainTextEdit>("Text_内容");
     auto* bar = p.child<QToolBar>("记事工具");
     QWidget* stamp = bar->widgetForAction(bar->findChild<QAction*>(QStringLiteral("加入日期")));
@@ -512,8 +513,7 @@ void TestEditorControls::keysOfTheToolbar() {
 
     Program p;
     QVERIFY(p.started);
-    p.main().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&p.main()));
+    QVERIFY(p.activate());
     auto* content = p.child<QPlainTextEdit>("Text_内容");
     content->setFocus(Qt::MouseFocusReason);
     typeText(content, typed);
@@ -531,8 +531,7 @@ void TestEditorControls::keysOfTheToolbar() {
 void TestEditorControls::tabLeavesTheContentBox() {
     Program p;
     QVERIFY(p.started);
-    p.main().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&p.main()));
+    QVERIFY(p.activate());
     auto* content = p.child<QPlainTextEdit>("Text_内容");
     content->setFocus(Qt::MouseFocusReason);
     typeText(content, QStringLiteral("一"));
