@@ -6,6 +6,7 @@
 #include "first_frame.h"
 #include "flat_style.h"
 #include "program_settings.h"
+#include "send_mail_window.h"
 #include "shortcuts.h"
 #include "window_catalogue.h"
 
@@ -270,6 +271,17 @@ void Application::openWindow(WindowKind kind, WindowMode mode) {
         slot = makeWindow(kind, services());
     }
     loadWindow(slot, mode == WindowMode::Modal);
+}
+
+void Application::openMail(MailChoice choice) {
+    QPointer<FixedWindow>& slot = windows_[WindowKind::SendMail];
+    if (!slot || !slot->isVisible()) {
+        slot = makeWindow(WindowKind::SendMail, services());
+    }
+    if (auto* mail = qobject_cast<SendMailWindow*>(slot.data())) {
+        mail->chooseWhatToSend(std::move(choice));
+    }
+    loadWindow(slot, true);
 }
 
 void Application::bringMainWindowToFront() {

@@ -55,6 +55,7 @@ class Application final : public QObject, public WindowHost {
 
     void openWindow(WindowKind kind, WindowMode mode) override;
     void bringMainWindowToFront() override;
+    void openMail(MailChoice choice) override;
     void focusSearchBox() override;
 
     std::optional<DiaryEntry> editorEntry() const override;

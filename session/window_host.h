@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include <optional>
+#include <vector>
 
 namespace wendlow {
 
@@ -24,6 +25,16 @@ enum class WindowKind {
 
 enum class WindowMode { NonModal, Modal };
 
+// What the mail window sends: the entry being written, entries chosen in the past-entries list
+// (by their keys, in list order), or the whole holiday as the book's PDF. Entries and the PDF
+// are read from the book when the mail goes, and only while it is still the current book.
+struct MailChoice {
+    enum class Kind { EditorEntry, Entries, Holiday };
+    Kind kind = Kind::EditorEntry;
+    Text book; // the book they were chosen in (Entries, Holiday)
+    std::vector<RecordKey> keys;
+};
+
 // Everything a window may ask of the other windows. Windows never reach each other directly:
 // they ask the host, which the application implements and which owns them all. A new need of
 // one window from another becomes a new operation here. What concerns the current book goes
@@ -40,6 +51,8 @@ class WindowHost {
     // modal one returns when it has closed.
     virtual void openWindow(WindowKind kind, WindowMode mode) = 0;
     virtual void bringMainWindowToFront() = 0;
+    // Opens the mail window (modal) to send what was chosen.
+    virtual void openMail(MailChoice choice) = 0;
     // Ctrl+F: the keyboard goes to the past-entries window's search box, when it has one.
     virtual void focusSearchBox() = 0;
 

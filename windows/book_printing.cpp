@@ -93,6 +93,14 @@ void exportCurrentBook(QWidget* parent, const Services& services) {
                         MessageBoxes::Ok);
 }
 
+QByteArray currentBookPdf(const Services& services, const std::vector<DiaryEntry>& entries) {
+    return print::bookPdf(printedBook(currentBook(services), entries));
+}
+
+void mailCurrentBook(QWidget*, const Services& services) {
+    services.host.openMail({MailChoice::Kind::Holiday, services.book.name(), {}});
+}
+
 void reviewCurrentBook(QWidget*, const Services& services) {
     services.host.openWindow(WindowKind::HolidayReview, WindowMode::NonModal);
 }
@@ -104,6 +112,7 @@ void addWholeBookItems(QMenu* menu, QWidget* parent, const Services& services) {
         {QStringLiteral("打印这个假期…"), &printCurrentBook},
         {QStringLiteral("存成PDF…"), &saveCurrentBookAsPdf},
         {QStringLiteral("导出整本…"), &exportCurrentBook},
+        {QStringLiteral("把这个假期发给老师或家长…"), &mailCurrentBook},
     };
     for (const auto& [text, run] : items) {
         QAction* action = menu->addAction(text);

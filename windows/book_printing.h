@@ -2,6 +2,10 @@
 
 #include "services.h"
 
+#include <QByteArray>
+
+#include <vector>
+
 class QMenu;
 class QWidget;
 
@@ -14,10 +18,17 @@ void printCurrentBook(QWidget* parent, const Services& services);
 void saveCurrentBookAsPdf(QWidget* parent, const Services& services);
 void exportCurrentBook(QWidget* parent, const Services& services);
 
+// The current book with these entries as "存成PDF…" writes it; empty when it could not be made.
+QByteArray currentBookPdf(const Services& services, const std::vector<DiaryEntry>& entries);
+
+// Opens the mail window to send the current book's PDF.
+void mailCurrentBook(QWidget* parent, const Services& services);
+
 // Opens the holiday review of the current book (not modal).
 void reviewCurrentBook(QWidget* parent, const Services& services);
 
-// Adds "假期回顾", "打印这个假期…", "存成PDF…" and "导出整本…" to a pop-up menu. They concern the
+// Adds "假期回顾", "打印这个假期…", "存成PDF…", "导出整本…" and "把这个假期发给老师或家长…" (which
+// mails the book's PDF) to a pop-up menu. They concern the
 // whole book, so they work whatever line is selected.
 void addWholeBookItems(QMenu* menu, QWidget* parent, const Services& services);
 

@@ -40,7 +40,7 @@ std::span<const MainWindow::ToolbarEntry> MainWindow::toolbarEntries() {
         {u"字体颜色", P::Colours, [](MainWindow& w) { w.toggle(w.textColourPicker_); }},
         {u"字体设置", P::Font, [](MainWindow& w) { w.chooseFont(); }},
         {u"加入日期", P::DateStamp, [](MainWindow& w) { w.stampDate(); }},
-        {u"发送日记", P::Mail, [](MainWindow& w) { w.open(WindowKind::SendMail); }},
+        {u"发送日记", P::Mail, [](MainWindow& w) { w.services_.host.openMail({}); }},
         {u"相关属性", P::Properties, [](MainWindow& w) { w.open(WindowKind::BookInfo); }},
     };
     return entries;

@@ -34,7 +34,8 @@ PastEntriesWindow::PastEntriesWindow(Services services)
     list_->setAccessibleName(QStringLiteral("往事列表"));
     model_ = new PastEntriesModel(list_);
     list_->setModel(model_);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ctrl and Shift clicks choose several lines, for mailing them together.
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Every line is one title of the same height: only the lines in sight are asked for.
@@ -62,8 +63,11 @@ PastEntriesWindow::PastEntriesWindow(Services services)
     open->setObjectName(QStringLiteral("打开"));
     QAction* remove = menu_->addAction(QStringLiteral("删除"));
     remove->setObjectName(QStringLiteral("删除"));
+    QAction* mail = menu_->addAction(QStringLiteral("发送给好友"));
+    mail->setObjectName(QStringLiteral("发送给好友"));
     connect(open, &QAction::triggered, this, &PastEntriesWindow::openPastEntry);
     connect(remove, &QAction::triggered, this, &PastEntriesWindow::deletePastEntry);
+    connect(mail, &QAction::triggered, this, &PastEntriesWindow::mailChosenEntries);
     addWholeBookItems(menu_, this, services_);
     addPrintShortcut(this, services_);
     addReviewShortcut(this, services_);
@@ -114,11 +118,23 @@ void PastEntriesWindow::refreshPastEntries() {
     showMatchingEntries(true);
 }
 
+std::vector<int> PastEntriesWindow::selectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : list_->selectionModel()->selectedIndexes()) {
+        rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 void PastEntriesWindow::showMatchingEntries(bool titlesChanged) {
-    std::optional<RecordKey> selected;
-    const QModelIndexList selection = list_->selectionModel()->selectedIndexes();
-    if (!selection.isEmpty()) {
-        selected = model_->keyAt(selection.first().row());
+    std::vector<RecordKey> selected;
+    for (const int row : selectedRows()) {
+        selected.push_back(model_->keyAt(row));
+    }
+    std::optional<RecordKey> current;
+    if (list_->currentIndex().isValid()) {
+        current = model_->keyAt(list_->currentIndex().row());
     }
 
     std::vector<RecordKey> keys;
@@ -154,13 +170,22 @@ void PastEntriesWindow::showMatchingEntries(bool titlesChanged) {
     } else {
         model_->showEntries(std::move(keys));
     }
-    if (selected) {
-        const int row = model_->rowOf(*selected);
+    // The chosen lines that are still listed stay chosen, the current one current.
+    QItemSelection stillListed;
+    for (const RecordKey& key : selected) {
+        const int row = model_->rowOf(key);
         if (row >= 0) {
-            list_->selectionModel()->setCurrentIndex(model_->index(row),
-                                                     QItemSelectionModel::ClearAndSelect);
+            stillListed.select(model_->index(row), model_->index(row));
         }
     }
+    QItemSelectionModel* selection = list_->selectionModel();
+    const int currentRow = current ? model_->rowOf(*current) : -1;
+    if (currentRow >= 0) {
+        selection->setCurrentIndex(model_->index(currentRow), QItemSelectionModel::NoUpdate);
+    } else if (!stillListed.isEmpty()) {
+        selection->setCurrentIndex(stillListed.indexes().first(), QItemSelectionModel::NoUpdate);
+    }
+    selection->select(stillListed, QItemSelectionModel::ClearAndSelect);
 }
 
 void PastEntriesWindow::searchChanged(const QString& text) {
@@ -214,7 +239,10 @@ bool PastEntriesWindow::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QModelIndex under = list_->indexAt(mouse->position().toPoint());
-        if (under.isValid()) {
+        if (under.isValid() && list_->selectionModel()->isSelected(under)) {
+            // A press on one of several chosen lines keeps them all chosen, to mail them.
+            list_->selectionModel()->setCurrentIndex(under, QItemSelectionModel::NoUpdate);
+        } else if (under.isValid()) {
             list_->selectionModel()->setCurrentIndex(under, QItemSelectionModel::ClearAndSelect);
         } else {
             list_->selectionModel()->clearSelection();
@@ -229,20 +257,23 @@ bool PastEntriesWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool PastEntriesWindow::listKeyPressed(const QKeyEvent& key) {
-    const QModelIndexList selection = list_->selectionModel()->selectedIndexes();
+    const std::vector<int> rows = selectedRows();
     const bool menuKey = key.key() == Qt::Key_Menu ||
                          (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
     if (menuKey) {
-        // The menu stands at the selected line, or at the top of the list without one.
-        const QRect line = selection.isEmpty() ? QRect() : list_->visualRect(selection.first());
-        const QPoint at = selection.isEmpty() ? QPoint(8, 8) : line.bottomLeft() + QPoint(8, 0);
+        // The menu stands at the current line, or at the top of the list without one.
+        const QModelIndex current = list_->currentIndex();
+        const bool atLine = current.isValid() && !rows.empty();
+        const QPoint at =
+            atLine ? list_->visualRect(current).bottomLeft() + QPoint(8, 0) : QPoint(8, 8);
         rightClicked(list_->viewport()->mapToGlobal(at));
         return true;
     }
     const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
     if ((enter || key.key() == Qt::Key_Delete) && key.modifiers() == Qt::NoModifier) {
-        if (!selection.isEmpty()) {
-            chooseLine(selection.first().row());
+        // One line at a time: with several chosen, opening or deleting them all is not meant.
+        if (rows.size() == 1) {
+            chooseLine(rows.front());
             if (enter) {
                 openPastEntry();
             } else {
@@ -255,16 +286,33 @@ bool PastEntriesWindow::listKeyPressed(const QKeyEvent& key) {
 }
 
 void PastEntriesWindow::rightClicked(const QPoint& globalPos) {
-    const QModelIndexList selection = list_->selectionModel()->selectedIndexes();
-    const bool lineSelected = !selection.isEmpty();
-    // The whole-book items work without a line; "打开" and "删除" need one.
-    for (QAction* lineAction : menu_->actions().first(2)) {
-        lineAction->setEnabled(lineSelected);
-    }
-    if (lineSelected) {
-        chooseLine(selection.first().row());
+    const std::vector<int> rows = selectedRows();
+    // The whole-book items work without a line; "打开" and "删除" need exactly one, "发送给好友"
+    // one or more.
+    const QList<QAction*> lineActions = menu_->actions().first(3);
+    lineActions[0]->setEnabled(rows.size() == 1);
+    lineActions[1]->setEnabled(rows.size() == 1);
+    lineActions[2]->setEnabled(!rows.empty());
+    if (rows.size() == 1) {
+        chooseLine(rows.front());
     }
     menu_->popup(globalPos);
+}
+
+void PastEntriesWindow::mailChosenEntries() {
+    if (listedBook_ != services_.book.name()) {
+        refreshPastEntries();
+        return;
+    }
+    std::vector<RecordKey> keys;
+    for (const int row : selectedRows()) {
+        keys.push_back(model_->keyAt(row));
+    }
+    if (keys.empty()) {
+        return;
+    }
+    // In list order, which is the book's.
+    services_.host.openMail({MailChoice::Kind::Entries, listedBook_, std::move(keys)});
 }
 
 void PastEntriesWindow::chooseLine(int row) {

@@ -5,6 +5,7 @@
 #include "services.h"
 
 #include <optional>
+#include <vector>
 
 class QLineEdit;
 class QKeyEvent;
@@ -19,8 +20,9 @@ class PastEntriesModel;
 
 // Beside the main window: a lunar month calendar that marks the days with entries, a greeting
 // that counts the entries, the titles of the current book's entries and a search box below
-// them. A right click on a selected title offers "打开" (load it into the editor) and "删除"
-// (delete it at once); a double click opens it. The lines are keyed by entry, so whatever the
+// them. A right click on a selected title offers "打开" (load it into the editor), "删除"
+// (delete it, asking first) and "发送给好友" (for every selected line: Ctrl and Shift clicks
+// choose several); a double click opens it. The lines are keyed by entry, so whatever the
 // list shows, an action reaches exactly the entry on the chosen line, or says that it is gone.
 // It follows the open book: another book, new entries and a rewritten one are listed anew.
 // Printing, saving as PDF and exporting the whole book are offered in the same menu with or
@@ -39,6 +41,8 @@ class PastEntriesWindow final : public FixedWindow {
     // Act on the entry of the line chosen last (by a right click or a double click).
     void openPastEntry();
     void deletePastEntry();
+    // Opens the mail window to send the selected lines' entries, in list order.
+    void mailChosenEntries();
 
     // What a right click on the list does: pops the menu up at `globalPos`, noting the selected
     // line; without one, "打开" and "删除" are disabled.
@@ -70,6 +74,8 @@ class PastEntriesWindow final : public FixedWindow {
     // selected entry selected while it is listed.
     void showMatchingEntries(bool titlesChanged);
     void chooseLine(int row);
+    // The selected lines' rows, top to bottom.
+    std::vector<int> selectedRows() const;
     // Tells that the chosen entry is no longer in the book, and lists the book as it is now.
     void entryGone();
     // The title of the chosen entry, as the list shows it.

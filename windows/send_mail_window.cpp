@@ -1,9 +1,11 @@
 #include "send_mail_window.h"
 
+#include "book_printing.h"
 #include "mail_accounts.h"
 #include "mail_compose.h"
 #include "mail_providers.h"
 #include "smtp_address.h"
+#include "wait_cursor.h"
 #include "widgets.h"
 
 #include <QComboBox>
@@ -106,10 +108,9 @@ SendMailWindow::SendMailWindow(Services services)
                         QStringLiteral("按钮2"), 160, 176 + kShift, 80, 32);
     connect(sendButton_, &QPushButton::clicked, this, &SendMailWindow::send);
     connect(quitButton_, &QPushButton::clicked, this, &SendMailWindow::quitPressed);
-    // What the mail is doing while it goes out; the window stays usable.
-    progress_ = label(this, QStringLiteral("标签6"), QString(), 8, 212 + kShift, 264, 20);
+    // What will be sent, and what the mail is doing while it goes out; the window stays usable.
+    progress_ = label(this, QStringLiteral("标签6"), choiceText(), 8, 212 + kShift, 264, 20);
     progress_->setAlignment(Qt::AlignCenter);
-    progress_->hide();
     smtp_.setCancel(&cancel_);
     connect(account_, &QLineEdit::textChanged, this, &SendMailWindow::showHelpFor);
     connect(account_, &QLineEdit::textEdited, this, &SendMailWindow::fillServerFor);
@@ -132,6 +133,86 @@ void SendMailWindow::created() {
     } else {
         fillServerFor(account_->text());
     }
+}
+
+void SendMailWindow::chooseWhatToSend(MailChoice choice) {
+    choice_ = std::move(choice);
+    if (!sending_) {
+        progress_->setText(choiceText());
+    }
+}
+
+QString SendMailWindow::choiceText() const {
+    switch (choice_.kind) {
+    case MailChoice::Kind::EditorEntry:
+        break;
+    case MailChoice::Kind::Entries:
+        return QStringLiteral("要发送：往事列表里选中的%1篇日记").arg(choice_.keys.size());
+    case MailChoice::Kind::Holiday:
+        return QStringLiteral("要发送：整个假期的日记（PDF附件）");
+    }
+    return QStringLiteral("要发送：正在写的这篇日记");
+}
+
+std::optional<SendMailWindow::MailContent> SendMailWindow::chosenContent() {
+    const Text& owner = services_.state.ownerName();
+    MessageBoxes& boxes = services_.boxes;
+    if (choice_.kind == MailChoice::Kind::EditorEntry) {
+        // The editor's entry as it is now; the mail goes out while the pupil may write on.
+        const DiaryEntry entry = services_.host.editorEntry().value_or(DiaryEntry{});
+        return MailContent{mailSubject(owner, entry), mailBody(entry), {}};
+    }
+    // Chosen in a book that is no longer the current one: its entries are not to be read now.
+    if (choice_.book != services_.book.name()) {
+        boxes.show(gbk("选中的日记不在现在打开的日记本里了，请在往事列表里重新选择。"),
+                   MessageBoxes::Ok);
+        return std::nullopt;
+    }
+    const Text unreadable = gbk("这本日记本打不开，日记没有读出来。");
+    if (choice_.kind == MailChoice::Kind::Entries) {
+        std::vector<DiaryEntry> entries;
+        entries.reserve(choice_.keys.size());
+        for (const RecordKey& key : choice_.keys) {
+            KeyedEntry read = services_.book.readEntry(key);
+            if (read.outcome == EntryOutcome::Gone) {
+                boxes.show(gbk("有一篇选中的日记已经不在日记本里了，请在往事列表里重新选择。"),
+                           MessageBoxes::Ok);
+                return std::nullopt;
+            }
+            if (read.outcome != EntryOutcome::Done) {
+                boxes.show(unreadable, MessageBoxes::Ok);
+                return std::nullopt;
+            }
+            entries.push_back(std::move(read.entry));
+        }
+        if (entries.empty()) {
+            boxes.show(gbk("往事列表里还没有选中日记呢！"), MessageBoxes::Ok);
+            return std::nullopt;
+        }
+        return MailContent{mailSubject(owner, entries), mailBody(entries), {}};
+    }
+    const std::optional<std::vector<DiaryEntry>> entries = services_.book.readAllEntries();
+    if (!entries) {
+        boxes.show(unreadable, MessageBoxes::Ok);
+        return std::nullopt;
+    }
+    if (entries->empty()) {
+        boxes.show(gbk("这本日记本里还没有日记，没有可以发送的假期。"), MessageBoxes::Ok);
+        return std::nullopt;
+    }
+    QByteArray pdf;
+    {
+        const WaitCursor wait;
+        pdf = currentBookPdf(services_, *entries);
+    }
+    if (pdf.isEmpty()) {
+        boxes.show(gbk("假期的PDF文件做不出来，邮件没有发出。"), MessageBoxes::Ok);
+        return std::nullopt;
+    }
+    const Text& book = services_.state.bookName();
+    return MailContent{holidaySubject(owner, book),
+                       holidayBody(owner, book, int(entries->size())),
+                       {MailAttachment{holidayFileName(book), "application/pdf", std::move(pdf)}}};
 }
 
 void SendMailWindow::showHelpFor(const QString& account) {
@@ -170,17 +251,20 @@ void SendMailWindow::send() {
                    MessageBoxes::Ok);
         return;
     }
-    // The editor's entry as it is now; the mail goes out while the pupil may write on.
-    const DiaryEntry entry = services_.host.editorEntry().value_or(DiaryEntry{});
+    std::optional<MailContent> content = chosenContent();
+    if (!content) {
+        return;
+    }
     MailJob job{address->host,
                 address->port,
                 account,
                 password,
                 recipient,
                 server,
-                mailSubject(services_.state.ownerName(), entry),
-                mailBody(entry),
-                senderAddressFor(account, address->host)};
+                std::move(content->subject),
+                std::move(content->body),
+                senderAddressFor(account, address->host),
+                std::move(content->attachments)};
     startSending(std::move(job));
 }
 
@@ -201,7 +285,7 @@ void SendMailWindow::startSending(MailJob job) {
                 this, [this] { progress_->setText(QStringLiteral("正在发送邮件……")); },
                 Qt::QueuedConnection);
             outcome.sendError = smtp_.smtpSend(job.subject, job.body, job.recipient, Text(), Text(),
-                                               job.from, job.from);
+                                               job.from, job.from, job.attachments);
         }
         outcome.cancelled = cancel_.load();
         // Handed to the window's own thread; dropped with the window if it is gone by then.
@@ -221,7 +305,7 @@ void SendMailWindow::finishSending(const MailJob& job, const MailOutcome& outcom
     sending_ = false;
     sendButton_->setEnabled(true);
     quitButton_->setText(QStringLiteral("我要退出！"));
-    progress_->hide();
+    progress_->setText(choiceText());
     MessageBoxes& boxes = services_.boxes;
     if (outcome.cancelled) {
         boxes.show(gbk("已经取消了，邮件没有发出。"), MessageBoxes::Ok);

@@ -5,7 +5,9 @@
 #include "smtp_client.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -14,7 +16,9 @@ class QPushButton;
 
 namespace wendlow {
 
-// Mails the entry on screen to a friend through the user's own SMTP account. The account that
+// Mails the entry on screen, entries chosen in the past-entries list, or the whole holiday as
+// the book's PDF, to a friend through the user's own SMTP account; a line under the buttons
+// says which. The account that
 // sent last is remembered, whole, with its recipient and server; closing stores nothing.
 //
 // The mail goes out on a thread of its own: every window stays responsive while the server is
@@ -28,6 +32,9 @@ class SendMailWindow final : public FixedWindow {
     SendMailWindow(const SendMailWindow&) = delete;
     SendMailWindow& operator=(const SendMailWindow&) = delete;
     void created() override;
+
+    // What the next press of "好了，发送吧！" sends; the entry on screen until told otherwise.
+    void chooseWhatToSend(MailChoice choice);
 
     // True from a press of "好了，发送吧！" until its outcome has been told.
     bool isSending() const { return sending_; }
@@ -50,7 +57,18 @@ class SendMailWindow final : public FixedWindow {
         Text subject;
         Text body;
         Text from;
+        std::vector<MailAttachment> attachments;
     };
+    // The subject, text and files of the chosen mail, read from the book now; nothing when it
+    // cannot be sent, the pupil told why.
+    struct MailContent {
+        Text subject;
+        Text body;
+        std::vector<MailAttachment> attachments;
+    };
+    std::optional<MailContent> chosenContent();
+    // The line under the buttons while no mail is on its way.
+    QString choiceText() const;
     struct MailOutcome {
         SmtpConnectResult connected = SmtpConnectResult::Failed;
         Text sendError;
@@ -69,6 +87,7 @@ class SendMailWindow final : public FixedWindow {
     void fillServerFor(const QString& account);
 
     Services services_;
+    MailChoice choice_;
     SmtpClient smtp_;
     QComboBox* host_ = nullptr;
     QLineEdit* account_ = nullptr;

@@ -70,21 +70,31 @@ class TestBookPrinting : public QObject {
 };
 
 void TestBookPrinting::menuOffersTheWholeBook_data() {
-    QTest::addColumn<bool>("lineSelected");
-    QTest::newRow("a line selected") << true;
-    QTest::newRow("no line selected") << false;
+    QTest::addColumn<int>("linesSelected");
+    QTest::addColumn<QStringList>("lineItems");
+    // "打开" and "删除" act on exactly one line, "发送给好友" on one or more.
+    QTest::newRow("a line selected") << 1 << QStringList{u"打开"_s, u"删除"_s, u"发送给好友"_s};
+    QTest::newRow("two lines selected") << 2 << QStringList{u"发送给好友"_s};
+    QTest::newRow("no line selected") << 0 << QStringList{};
 }
 
 void TestBookPrinting::menuOffersTheWholeBook() {
-    QFETCH(bool, lineSelected);
+    QFETCH(int, linesSelected);
+    QFETCH(QStringList, lineItems);
     ProgramFixture f;
     QVERIFY(f.start({.entries = {"A", "B"}}));
     PastEntriesWindow* window = f.pastEntries();
-    // On a line, the right click chooses it; below the last line there is none.
     QWidget* viewport = window->list()->viewport();
-    const QPoint at =
-        lineSelected ? window->list()->visualRect(window->list()->model()->index(1, 0)).center()
-                     : QPoint(20, viewport->height() - 5);
+    const auto lineAt = [window](int row) {
+        return window->list()->visualRect(window->list()->model()->index(row, 0)).center();
+    };
+    if (linesSelected == 2) {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, lineAt(0));
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, lineAt(1));
+    }
+    // On a line, the right click chooses it (or keeps the lines chosen with it); below the last
+    // line there is none.
+    const QPoint at = linesSelected > 0 ? lineAt(1) : QPoint(20, viewport->height() - 5);
     QTest::mousePress(viewport, Qt::RightButton, {}, at);
     QMenu* menu = window->menu();
     QVERIFY(menu->isVisible());
@@ -99,8 +109,10 @@ void TestBookPrinting::menuOffersTheWholeBook() {
             enabled << action->text();
         }
     }
-    QCOMPARE(items, (QStringList{u"打开"_s, u"删除"_s, u"假期回顾"_s, kPrint, kPdf, kMarkdown}));
-    QCOMPARE(enabled, lineSelected ? items : (QStringList{u"假期回顾"_s, kPrint, kPdf, kMarkdown}));
+    const QStringList wholeBook{u"假期回顾"_s, kPrint, kPdf, kMarkdown,
+                                u"把这个假期发给老师或家长…"_s};
+    QCOMPARE(items, QStringList({u"打开"_s, u"删除"_s, u"发送给好友"_s}) + wholeBook);
+    QCOMPARE(enabled, lineItems + wholeBook);
     menu->close();
 }
 

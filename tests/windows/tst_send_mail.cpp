@@ -2,6 +2,8 @@
 #include "mail_compose.h"
 #include "mail_providers.h"
 #include "mail_records.h"
+#include "past_entries_menu.h"
+#include "pdf_tools.h"
 #include "program_fixture.h"
 #include "python_server.h"
 #include "send_mail_window.h"
@@ -15,6 +17,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QTest>
 
@@ -69,8 +72,8 @@ QString at(int port) {
 }
 
 // Starts the program for the owner 小明, who has mailed before.
-bool startMailing(ProgramFixture& f) {
-    if (!f.start({.welcomeHidden = true})) {
+bool startMailing(ProgramFixture& f, ProgramOptions options = {.welcomeHidden = true}) {
+    if (!f.start(options)) {
         return false;
     }
     f.app().network().caFile = gCaFile;
@@ -127,6 +130,39 @@ bool inMailWindow(ProgramFixture& f, const std::function<void(const Form&)>& act
     return visit.shown && visit.modal && acted;
 }
 
+// Opens the mail window with an item of the past-entries menu (popped up on the current line)
+// and runs `act` inside it.
+bool mailFromList(PastEntriesWindow* list, const QString& item,
+                  const std::function<void(const Form&)>& act) {
+    bool acted = false;
+    const ModalVisit visit = visitModal(
+        kSendMail,
+        [&] {
+            const QModelIndex current = list->list()->currentIndex();
+            const QPoint at =
+                current.isValid() ? list->list()->visualRect(current).center() : QPoint(20, 10);
+            QTest::mousePress(list->list()->viewport(), Qt::RightButton, {}, at);
+            chooseFromOpenMenu(list, item);
+        },
+        [&](QWidget* window) {
+            const Form form(window);
+            if (form.complete()) {
+                act(form);
+                acted = true;
+            }
+        });
+    return visit.shown && visit.modal && acted;
+}
+
+// Clicks the lines of these rows, the first plainly and the others with Ctrl held.
+void chooseRows(PastEntriesWindow* list, const std::vector<int>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QRect line = list->list()->visualRect(list->model()->index(rows[i]));
+        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton,
+                          i == 0 ? Qt::NoModifier : Qt::ControlModifier, line.center());
+    }
+}
+
 // Presses "好了，发送吧！" and waits until the window has told how the mail went (the mail goes
 // out on a thread of its own). False when it never ended.
 bool sendAndWait(QAbstractButton* send) {
@@ -178,6 +214,10 @@ class TestSendMail : public QObject {
     void emptyFieldsAreRefused_data();
     void emptyFieldsAreRefused();
     void sendsTheEntry();
+    void sendsChosenEntriesInListOrder();
+    void sendsTheHolidayAsPdf();
+    void choiceNoLongerInTheBook_data();
+    void choiceNoLongerInTheBook();
     void silentServerFreezesNothingAndCanBeCancelled();
     void closingDuringASendDoesNotWait();
     void loginOnlyInsideTls_data();
@@ -486,6 +526,118 @@ void TestSendMail::sendsTheEntry() {
     QCOMPARE(QByteArray::fromHex(received[u"body_hex"].toString().toLatin1()), body);
     QCOMPARE(strings(mail(first + 1)[u"rcpt_tos"]),
              QStringList{QStringLiteral("second@example.com")});
+}
+
+void TestSendMail::sendsChosenEntriesInListOrder() {
+    ProgramFixture f;
+    QVERIFY(startMailing(f, {.welcomeHidden = true, .entries = {"一", "二", "三", "四"}}));
+    f.open(WindowKind::PastEntries, WindowMode::NonModal);
+    PastEntriesWindow* list = f.pastEntries();
+    QVERIFY(list);
+    QTRY_COMPARE(listedTitles(list).size(), 4);
+    // Chosen out of order and one left out: they go in the list's order.
+    chooseRows(list, {3, 0, 2});
+    const int first = mailCount() + 1;
+    QString whatLine;
+    QVERIFY(mailFromList(list, QStringLiteral("发送给好友"), [&](const Form& form) {
+        whatLine = form.host->window()->findChild<QLabel*>(QStringLiteral("标签6"))->text();
+        form.fill(at(server_.port()), kUser, kPassword, kFriend);
+        QVERIFY(sendAndWait(form.send));
+    }));
+    QCOMPARE(whatLine, QStringLiteral("要发送：往事列表里选中的3篇日记"));
+    QCOMPARE(f.boxes.shown, std::vector<Text>{sentTo(kFriend)});
+    QTRY_COMPARE(mailCount(), first);
+    const QJsonObject received = mail(first);
+    QCOMPARE(received[u"subject"].toString(), QStringLiteral("小明跟你分享他的3篇日记：一等"));
+    const std::vector<DiaryEntry> sent{entryTitled("一"), entryTitled("三"), entryTitled("四")};
+    QCOMPARE(QByteArray::fromHex(received[u"body_hex"].toString().toLatin1()), mailBody(sent));
+    // All three whole: each title once, the one left out not at all.
+    const QString body =
+        toUnicode(QByteArray::fromHex(received[u"body_hex"].toString().toLatin1()));
+    for (const QString& title :
+         {QStringLiteral("：一 "), QStringLiteral("：三 "), QStringLiteral("：四 ")}) {
+        QCOMPARE(body.count(title), 1);
+    }
+    QVERIFY(!body.contains(QStringLiteral("：二 ")));
+}
+
+void TestSendMail::sendsTheHolidayAsPdf() {
+    std::vector<std::string> titles;
+    for (int i = 1; i <= 100; ++i) {
+        titles.push_back("第" + std::to_string(i) + "篇");
+    }
+    std::vector<const char*> names;
+    for (const std::string& title : titles) {
+        names.push_back(title.c_str());
+    }
+    ProgramFixture f;
+    QVERIFY(startMailing(f, {.welcomeHidden = true, .entries = names}));
+    f.open(WindowKind::PastEntries, WindowMode::NonModal);
+    PastEntriesWindow* list = f.pastEntries();
+    QVERIFY(list);
+    const int first = mailCount() + 1;
+    QVERIFY(mailFromList(list, QStringLiteral("把这个假期发给老师或家长…"), [&](const Form& form) {
+        form.fill(at(server_.port()), kUser, kPassword, kFriend);
+        QVERIFY(sendAndWait(form.send));
+    }));
+    QCOMPARE(f.boxes.shown, std::vector<Text>{sentTo(kFriend)});
+    QTRY_COMPARE(mailCount(), first);
+    const QJsonObject received = mail(first);
+    const QString book = toUnicode(f.state().bookName());
+    QCOMPARE(received[u"subject"].toString(), QStringLiteral("小明的假期日记《%1》").arg(book));
+    QCOMPARE(received[u"content_type"].toString(), QStringLiteral("multipart/mixed"));
+    const QJsonArray parts = received[u"parts"].toArray();
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(parts[0][u"content_type"].toString(), QStringLiteral("text/plain"));
+    QCOMPARE(parts[1][u"content_type"].toString(), QStringLiteral("application/pdf"));
+    QCOMPARE(parts[1][u"filename"].toString(), book + QStringLiteral(".pdf"));
+
+    // The attachment is the book's PDF, whole: a reader finds the cover and every entry.
+    const QString pdf = temp_.filePath(QStringLiteral("holiday.pdf"));
+    QVERIFY(writeFile(pdf, QByteArray::fromHex(parts[1][u"payload_hex"].toString().toLatin1())));
+    const QString text = pdfPages(pdf).join(QLatin1Char('\n'));
+    QVERIFY(!text.isEmpty());
+    for (const char* title : {"第1篇", "第50篇", "第100篇"}) {
+        QVERIFY2(text.contains(QString::fromUtf8(title)), title);
+    }
+}
+
+void TestSendMail::choiceNoLongerInTheBook_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<Text>("message");
+    QTest::newRow("another book opened")
+        << QStringLiteral("book")
+        << gbk("选中的日记不在现在打开的日记本里了，请在往事列表里重新选择。");
+    QTest::newRow("entry deleted")
+        << QStringLiteral("entry")
+        << gbk("有一篇选中的日记已经不在日记本里了，请在往事列表里重新选择。");
+}
+
+void TestSendMail::choiceNoLongerInTheBook() {
+    QFETCH(QString, change);
+    QFETCH(Text, message);
+    const BookRecord other{gbk("另一本"), gbk("小明"), Text(), 30, Text()};
+    ProgramFixture f;
+    QVERIFY(startMailing(f, {.welcomeHidden = true, .entries = {"一", "二"}, .books = {other}}));
+    QVERIFY(f.fillBook(other.name, {"别的"}));
+    f.open(WindowKind::PastEntries, WindowMode::NonModal);
+    PastEntriesWindow* list = f.pastEntries();
+    QVERIFY(list);
+    QTRY_COMPARE(listedTitles(list).size(), 2);
+    chooseRows(list, {0, 1});
+    const int before = mailCount();
+    QVERIFY(mailFromList(list, QStringLiteral("发送给好友"), [&](const Form& form) {
+        form.fill(at(server_.port()), kUser, kPassword, kFriend);
+        if (change == QLatin1String("book")) {
+            f.app().openBook(1);
+        } else {
+            const std::vector<RecordKey> keys = f.book().listEntries(0)->keys;
+            QCOMPARE(f.book().deleteEntry(keys.back()), EntryOutcome::Done);
+        }
+        QVERIFY(sendAndWait(form.send));
+    }));
+    QCOMPARE(f.boxes.shown, std::vector<Text>{message});
+    QCOMPARE(mailCount(), before);
 }
 
 void TestSendMail::loginOnlyInsideTls_data() {

@@ -47,6 +47,16 @@ from test_certificates import make_certificates  # noqa: E402
 ENCODED_WORD = re.compile(rb"=\?([^?]+)\?([bB])\?([^?]*)\?=")
 
 
+def part_of(part):
+    """One part of a multipart mail: its type, file name and decoded bytes (as hex)."""
+    return {
+        "content_type": part.get_content_type(),
+        "charset": part.get_content_charset(),
+        "filename": part.get_filename(),
+        "payload_hex": (part.get_payload(decode=True) or b"").hex(),
+    }
+
+
 def describe(raw):
     """What a mail reader sees in the raw message, as JSON-ready values."""
     message = email.message_from_bytes(raw, policy=email.policy.compat32)
@@ -85,6 +95,8 @@ def describe(raw):
         "charset": message.get_content_charset(),
         "transfer_encoding": message.get("Content-Transfer-Encoding"),
         "body_hex": (message.get_payload(decode=True) or b"").hex(),
+        "parts": [part_of(part) for part in message.get_payload()]
+                 if message.is_multipart() else [],
         "encoded_words": words,
         "crlf_only": b"\r" not in raw.replace(b"\r\n", b"") and
                      b"\n" not in raw.replace(b"\r\n", b""),
