@@ -34,6 +34,8 @@ TEST_PACKAGES=(
     python3-aiosmtpd python3-lunardate lame sqlite3 libc-bin openssl
     # a real desktop keyring for the password tests
     gnome-keyring
+    # typing Chinese through a real input-method daemon, with a test input method of our own
+    ibus gir1.2-ibus-1.0
     # printed books and Markdown read back: poppler's PDF tools, a CommonMark renderer
     poppler-utils cmark-gfm
     # the installation and the Debian package: validators, dpkg-shlibdeps, and file for cpack

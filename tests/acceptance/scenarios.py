@@ -10,6 +10,7 @@ import datetime
 import json
 import os
 import select
+import shutil
 import subprocess
 import sys
 import time
@@ -19,6 +20,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 # The mail client's test server, which the mail scenario starts on a free port.
 SMTP_SERVER = os.path.join(HERE, "..", "platform", "net", "smtp_server.py")
+# A small pinyin-like input method for IBus, which the input-method scenario registers.
+IBUS_ENGINE = os.path.join(HERE, "ibus_engine.py")
 
 import wendlow_driver as driver  # noqa: E402
 from wendlow_driver import Failure, wait_for  # noqa: E402
@@ -797,6 +800,71 @@ def saved_entry_stays_saved(program):
            f"the saved entry came back in the editor as a draft: {texts}")
 
 
+def start_ibus(directory):
+    """Starts an IBus daemon of its own on a socket in `directory`, with the test input method
+    as its engine; the daemon's address."""
+    if shutil.which("ibus-daemon") is None:
+        raise Skip("ibus-daemon is not installed (Debian: ibus)")
+    address = "unix:path=" + os.path.join(directory, "ibus-socket")
+    log = open(os.path.join(directory, "ibus.log"), "ab")  # noqa: SIM115 (kept for the daemon)
+    subprocess.Popen(["ibus-daemon", "--single", "--panel=disable", "--emoji-extension=disable",
+                      "--cache=none", "--address=" + address],
+                     stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+    env = dict(os.environ, IBUS_ADDRESS=address)
+    deadline = time.monotonic() + 20
+    while True:
+        engine = subprocess.Popen([sys.executable, IBUS_ENGINE], env=env, text=True,
+                                  stdout=subprocess.PIPE, stderr=log, stdin=subprocess.DEVNULL)
+        answer = engine.stdout.readline().strip()
+        if answer == "READY":
+            return address
+        engine.kill()
+        if time.monotonic() > deadline:
+            raise Failure(f"the IBus test engine did not start: {answer}")
+        time.sleep(0.2)
+
+
+def chinese_input(program):
+    """Chinese typed through IBus's Qt front end: letters stay preedit until the input method
+    commits the word, and only the committed words are the entry's text."""
+    program.kill()
+    address = start_ibus(program.dir)
+    os.environ["QT_IM_MODULE"] = "ibus"
+    os.environ["IBUS_ADDRESS"] = address
+    program.start()
+    main = main_window(program)
+    wait_for_list(program, [], 0)
+    # The first start's welcome window stands over the content box.
+    program.close_window(WELCOME)
+    wait_for_window_gone(program, WELCOME)
+    title = program.control(main, "Text_标题")
+    content = program.control(main, "Text_内容")
+
+    driver.click(title, main)
+    driver.press_keys("ctrl+a", "BackSpace")
+    driver.type_keys("duixue")
+    # What the input method still composes is shown, but is not the box's text.
+    driver.stays_absent("preedit letters in the title", lambda: driver.text_of(title) != "",
+                        0.5)
+    driver.type_keys("ren ")
+    wait_for("the committed title", lambda: driver.text_of(title) == "堆雪人")
+
+    driver.click(content, main)
+    driver.type_keys("jintian xiaxue le wo ")
+    driver.press_keys("Return")
+    driver.type_keys("snow")
+    driver.press_keys("Return")
+    expected = "今天下雪了我\nsnow"
+    try:
+        wait_for("the committed content", lambda: driver.text_of(content) == expected)
+    except Failure:
+        raise Failure(f"the content is {driver.text_of(content)!r}, expected {expected!r}") \
+            from None
+    program.press(program.button(main, "保存文件"))
+    program.answer_message(SAVED)
+    wait_for_list(program, ["堆雪人"], 1)
+
+
 SCENARIOS = {
     "first_start": first_start,
     "save_entry": save_entry_scenario,
@@ -814,6 +882,7 @@ SCENARIOS = {
     "replace_in_place": replace_in_place,
     "unsaved_writing_asked": unsaved_writing_asked,
     "saved_entry_stays_saved": saved_entry_stays_saved,
+    "chinese_input": chinese_input,
 }
 
 

@@ -475,6 +475,11 @@ def type_keys(text):
     _xdotool("type", "--delay", 30, text)
 
 
+def press_keys(*keys):
+    """Presses keys by their X names ("Return", "ctrl+a") one after another."""
+    _xdotool("key", "--delay", 30, *keys)
+
+
 def click(acc, top, button=1, count=1):
     """Clicks the middle of an object, as a person would; count=2 double-clicks it.
 

@@ -50,6 +50,9 @@ done
 # Recommended: the mail password goes to the desktop's keyring only through libsecret.
 recommends=$(dpkg-deb -f "$deb" Recommends)
 grep -qw "libsecret-1-0" <<<"$recommends" || fail "Recommends lacks libsecret-1-0: $recommends"
+# ...and an input method's Qt 6 front end, without which no Chinese can be typed.
+grep -qF "fcitx5-frontend-qt6 | ibus" <<<"$recommends" ||
+    fail "Recommends lacks an input method front end: $recommends"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 id=org.wendlow.Wendlow
