@@ -321,4 +321,10 @@ std::optional<QRect> Application::mainWindowFrame() const {
     return main_->frameGeometry();
 }
 
+void Application::moveMainWindow(QPoint topLeft) {
+    if (main_) {
+        main_->move(topLeft);
+    }
+}
+
 } // namespace wendlow

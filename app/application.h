@@ -62,6 +62,7 @@ class Application final : public QObject, public WindowHost {
     bool showInEditor(const DiaryEntry& entry) override;
     bool openInEditor(const DiaryEntry& entry, RecordKey key) override;
     std::optional<QRect> mainWindowFrame() const override;
+    void moveMainWindow(QPoint topLeft) override;
 
     void prepareMainWindow() override;
     void openBook(int position) override;

@@ -66,6 +66,8 @@ class WindowHost {
     virtual bool openInEditor(const DiaryEntry& entry, RecordKey key) = 0;
     // The main window's outer frame on the screen, for placing windows beside it.
     virtual std::optional<QRect> mainWindowFrame() const = 0;
+    // Moves the main window's outer frame to this point, to make room beside it.
+    virtual void moveMainWindow(QPoint topLeft) = 0;
 
     // The main window's set-up sequence, run at start and again after the book information
     // was saved.

@@ -221,13 +221,23 @@ void PastEntriesWindow::placeBesideMainWindow() {
     if (!main) {
         return;
     }
-    // To the right of the main window, or to its left where the right has no room; the loading
-    // keeps it on the screen either way.
+    // To the right of the main window, or to its left where the right has no room. On a small
+    // screen (1024 pixels wide) where neither side has room but both windows fit side by side,
+    // the main window moves over to make room, so neither covers the other. The loading keeps
+    // it on the screen in any case.
     const QRect area = availableArea(this);
     const int width = outerGeometry(this).width();
-    int left = main->left() + main->width() + 11;
-    if (left + width > area.left() + area.width() && main->left() - 11 - width >= area.left()) {
-        left = main->left() - 11 - width;
+    constexpr int kGap = 11;
+    int left = main->left() + main->width() + kGap;
+    const int areaRight = area.left() + area.width();
+    if (left + width > areaRight) {
+        if (main->left() - kGap - width >= area.left()) {
+            left = main->left() - kGap - width;
+        } else if (main->width() + kGap + width <= area.width()) {
+            const int mainLeft = area.left() + (area.width() - main->width() - kGap - width) / 2;
+            services_.host.moveMainWindow(QPoint(mainLeft, main->top()));
+            left = mainLeft + main->width() + kGap;
+        }
     }
     move(left, main->top());
 }

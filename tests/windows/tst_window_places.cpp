@@ -1,6 +1,6 @@
 // Where the windows stand on a small screen (1024×768, as many school computers have): all of
-// each window on the screen, the past-entries window beside the main window when it opens and
-// where the pupil put it afterwards.
+// each window on the screen, the past-entries window beside the main window (which moves over
+// to make room) when it opens and where the pupil put it afterwards.
 
 #include "main_window.h"
 #include "past_entries_window.h"
@@ -52,11 +52,12 @@ void TestWindowPlaces::startWindowsStandOnTheScreen() {
             QVERIFY2(area().contains(outerGeometry(window)), qPrintable(window->objectName()));
         }
     }
-    // No room to the right of the main window, nor to its left: as far right as the screen
-    // lets it, level with the main window.
-    QVERIFY(outerGeometry(past).right() <= area().right());
-    QVERIFY(outerGeometry(past).right() > area().right() - 8);
-    QCOMPARE(past->pos().y(), f.main().pos().y());
+    // No room to the right of the centred main window, nor to its left, but room for both
+    // side by side: the main window moves over, and neither covers the other.
+    const QRect main = outerGeometry(&f.main());
+    QVERIFY(!outerGeometry(past).intersects(main));
+    QCOMPARE(past->pos(), QPoint(main.right() + 1 + 11, main.top()));
+    QVERIFY(main.left() > area().left());
 }
 
 void TestWindowPlaces::pastEntriesStaysWhereItWasPut() {
