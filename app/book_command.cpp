@@ -150,9 +150,13 @@ int runBookCommand(const CommandLine& commandLine, int& argc, char** argv) {
                  QStringLiteral("打不开，日记没有读出来"));
         return 1;
     }
-    const bool written =
-        pdf ? print::writeBookPdf(printedBook(*book, *entries), commandLine.outputFile)
-            : writeBookMarkdown(commandLine.outputFile, *book, *entries);
+    print::PrintedBook printed = printedBook(*book, *entries);
+    // On the paper the program prints on (the review, a window's drawing, stays in the program).
+    if (ProgramSettings(data).printsOnSquaredPaper()) {
+        printed.paper = print::Paper::Squared;
+    }
+    const bool written = pdf ? print::writeBookPdf(printed, commandLine.outputFile)
+                             : writeBookMarkdown(commandLine.outputFile, *book, *entries);
     if (!written) {
         complain(QStringLiteral("无法写入文件：") +
                  QDir::toNativeSeparators(commandLine.outputFile));

@@ -1,6 +1,7 @@
 // The costs of a whole book as PDF and as Markdown, on a book of 1,000 entries of about 1 KB
 // each: reading every entry, laying the pages out and writing the PDF, and the Markdown text.
-// `bench_book_output FILE.pdf` keeps the PDF for a look.
+// Also the first 100 entries on composition paper (方格稿纸).
+// `bench_book_output FILE.pdf [SQUARED.pdf]` keeps the PDFs for a look.
 
 #include "bench_support.h"
 #include "book_markdown.h"
@@ -49,6 +50,17 @@ int main(int argc, char** argv) {
     bench::measure("read + writeBookPdf to a file (end to end)", 5, [&] {
         print::writeBookPdf(printedBook(book, *store.readAllEntries(bookName)), pdfPath);
     });
+    print::PrintedBook squared =
+        printedBook(book, std::vector<DiaryEntry>(entries.begin(), entries.begin() + 100));
+    squared.paper = print::Paper::Squared;
+    QByteArray squaredPdf;
+    bench::measure("bookPdf of 100 entries on composition paper", 5,
+                   [&] { squaredPdf = print::bookPdf(squared); });
+    std::printf("composition paper PDF of %lld KB\n",
+                static_cast<long long>(squaredPdf.size() / 1024));
+    if (argc > 2) {
+        print::writeBookPdf(squared, QString::fromLocal8Bit(argv[2]));
+    }
     QByteArray markdown;
     bench::measure("bookMarkdown", 10, [&] { markdown = bookMarkdown(book, entries); });
     std::printf("Markdown of %lld KB\n", static_cast<long long>(markdown.size() / 1024));

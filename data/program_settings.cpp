@@ -13,6 +13,8 @@ const Text kSection("Infor");
 const Text kWelcomeHidden("xuanzhong"); // Inf.ini
 const Text kVersion("banben");          // Inf.ini
 const Text kLastBook("LastBook");       // Inf.ini
+const Text kSquaredPaper("GaoZhi");     // Inf.ini
+const Text kReviewFirst("HuiGu");       // Inf.ini
 const Text kRememberName("JiLu");       // Date.ini
 const Text kOwnerName("Name");          // Date.ini
 
@@ -63,6 +65,22 @@ Text ProgramSettings::lastBook() const {
 
 bool ProgramSettings::setLastBook(const Text& name) {
     return writeSetting(infIni_, kSection, kLastBook, name);
+}
+
+bool ProgramSettings::printsOnSquaredPaper() const {
+    return readSetting(infIni_, kSection, kSquaredPaper) == flagTrue();
+}
+
+bool ProgramSettings::setPrintsOnSquaredPaper(bool squared) {
+    return writeSetting(infIni_, kSection, kSquaredPaper, flagText(squared));
+}
+
+bool ProgramSettings::printsReviewFirst() const {
+    return readSetting(infIni_, kSection, kReviewFirst) == flagTrue();
+}
+
+bool ProgramSettings::setPrintsReviewFirst(bool first) {
+    return writeSetting(infIni_, kSection, kReviewFirst, flagText(first));
 }
 
 bool ProgramSettings::rememberName() const {

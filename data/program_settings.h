@@ -6,9 +6,9 @@
 namespace wendlow {
 
 // What the program remembers outside the diary books, in two small INI files under DATEINI:
-// Inf.ini (the welcome window, the local version and the book used last) and Date.ini (what the
-// new-book window remembers). This is the only place that knows their files, section, keys and flag
-// texts.
+// Inf.ini (the welcome window, the local version, the book used last and how books are printed) and
+// Date.ini (what the new-book window remembers). This is the only place that knows their files,
+// section, keys and flag texts.
 //
 // A missing file or key reads as not set: false, or an empty text. Every setter answers whether
 // the value reached the file; nothing is written when DATEINI is missing.
@@ -31,6 +31,13 @@ class ProgramSettings {
     // password are remembered.
     Text lastBook() const;
     bool setLastBook(const Text& name);
+
+    // How books are printed and saved as PDF: on composition paper (方格稿纸) instead of plain
+    // pages, and with the holiday review as their first page.
+    bool printsOnSquaredPaper() const;
+    bool setPrintsOnSquaredPaper(bool squared);
+    bool printsReviewFirst() const;
+    bool setPrintsReviewFirst(bool first);
 
     // Set once the new-book window's "记下这个名字" was ticked; the program never reads it back.
     bool rememberName() const;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <vector>
+
+class QPainter;
 
 namespace wendlow::print {
 
@@ -19,7 +23,13 @@ struct PrintedEntry {
     QString text;
     // The entry's date, for the cover's first and last entry.
     QString date;
+    // The line a teacher expects at an entry's start: "2026年1月15日 星期四 天气：晴 心情：开心".
+    // When empty, the details are printed under the heading instead.
+    QString schoolLine{};
 };
+
+// The paper a book is printed on: plain pages, or composition paper (方格稿纸).
+enum class Paper { Plain, Squared };
 
 // What a printed book shows.
 struct PrintedBook {
@@ -28,6 +38,10 @@ struct PrintedBook {
     QString note;
     int days = 0;
     std::vector<PrintedEntry> entries; // in book order
+    Paper paper = Paper::Plain;
+    // When set, paints a page of its own before the cover (the holiday review) into the page's
+    // text area, in device pixels.
+    std::function<void(QPainter&, const QRectF&)> frontPage{};
 };
 
 } // namespace wendlow::print

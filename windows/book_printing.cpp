@@ -3,10 +3,14 @@
 #include "book_markdown.h"
 #include "book_pages.h"
 #include "book_printout.h"
+#include "holiday_review.h"
 #include "print_preview.h"
+#include "program_settings.h"
+#include "review_sheet.h"
 #include "wait_cursor.h"
 
 #include <QMenu>
+#include <QPainter>
 #include <QPrinter>
 #include <QShortcut>
 
@@ -22,6 +26,25 @@ QKeySequence reviewKeys() {
 BookRecord currentBook(const Services& services) {
     BookRecord book = services.book.record();
     book.days = services.state.holidayDays();
+    return book;
+}
+
+// The current book with these entries as the pupil chose to print it: on plain pages or
+// composition paper, and perhaps with the holiday review as its first page.
+print::PrintedBook styledBook(const Services& services, const std::vector<DiaryEntry>& entries) {
+    print::PrintedBook book = printedBook(currentBook(services), entries);
+    const ProgramSettings settings(services.data);
+    if (settings.printsOnSquaredPaper()) {
+        book.paper = print::Paper::Squared;
+    }
+    if (settings.printsReviewFirst()) {
+        auto sheet = std::make_shared<const ReviewSheet>(
+            reviewHoliday(entries, services.state.holidayDays(), services.clock.now().date()),
+            toUnicode(services.state.bookName()));
+        book.frontPage = [sheet](QPainter& painter, const QRectF& area) {
+            sheet->paintInto(painter, area);
+        };
+    }
     return book;
 }
 
@@ -60,7 +83,7 @@ void printCurrentBook(QWidget* parent, const Services& services) {
     if (!entries) {
         return;
     }
-    const print::PrintedBook book = printedBook(currentBook(services), *entries);
+    const print::PrintedBook book = styledBook(services, *entries);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(print::bookPageLayout());
     printer.setDocName(book.name);
@@ -76,8 +99,7 @@ void saveCurrentBookAsPdf(QWidget* parent, const Services& services) {
     bool written = false;
     {
         const WaitCursor wait;
-        written =
-            print::writeBookPdf(printedBook(currentBook(services), output->entries), output->path);
+        written = print::writeBookPdf(styledBook(services, output->entries), output->path);
     }
     services.boxes.show(written ? gbk("PDF文件保存成功！") : gbk("PDF文件保存失败！"),
                         MessageBoxes::Ok);
@@ -94,7 +116,7 @@ void exportCurrentBook(QWidget* parent, const Services& services) {
 }
 
 QByteArray currentBookPdf(const Services& services, const std::vector<DiaryEntry>& entries) {
-    return print::bookPdf(printedBook(currentBook(services), entries));
+    return print::bookPdf(styledBook(services, entries));
 }
 
 void mailCurrentBook(QWidget*, const Services& services) {
@@ -103,6 +125,29 @@ void mailCurrentBook(QWidget*, const Services& services) {
 
 void reviewCurrentBook(QWidget*, const Services& services) {
     services.host.openWindow(WindowKind::HolidayReview, WindowMode::NonModal);
+}
+
+void addPrintStyleMenu(QMenu* menu, const Services& services) {
+    QMenu* style = menu->addMenu(QStringLiteral("打印样式"));
+    style->setObjectName(QStringLiteral("打印样式"));
+    QAction* squared = style->addAction(QStringLiteral("方格稿纸"));
+    squared->setObjectName(QStringLiteral("方格稿纸"));
+    QAction* review = style->addAction(QStringLiteral("第一页放假期回顾"));
+    review->setObjectName(QStringLiteral("第一页放假期回顾"));
+    for (QAction* item : {squared, review}) {
+        item->setCheckable(true);
+    }
+    const DataContext data = services.data;
+    // The settings file is the one truth; the items show it each time the menu opens.
+    QObject::connect(style, &QMenu::aboutToShow, style, [data, squared, review] {
+        const ProgramSettings settings(data);
+        squared->setChecked(settings.printsOnSquaredPaper());
+        review->setChecked(settings.printsReviewFirst());
+    });
+    QObject::connect(squared, &QAction::triggered, style,
+                     [data](bool on) { ProgramSettings(data).setPrintsOnSquaredPaper(on); });
+    QObject::connect(review, &QAction::triggered, style,
+                     [data](bool on) { ProgramSettings(data).setPrintsReviewFirst(on); });
 }
 
 void addWholeBookItems(QMenu* menu, QWidget* parent, const Services& services) {
@@ -125,6 +170,7 @@ void addWholeBookItems(QMenu* menu, QWidget* parent, const Services& services) {
         QObject::connect(action, &QAction::triggered, parent,
                          [parent, services, run = run] { run(parent, services); });
     }
+    addPrintStyleMenu(menu, services);
 }
 
 void addPrintShortcut(QWidget* window, const Services& services) {

@@ -27,10 +27,14 @@ void mailCurrentBook(QWidget* parent, const Services& services);
 // Opens the holiday review of the current book (not modal).
 void reviewCurrentBook(QWidget* parent, const Services& services);
 
-// Adds "假期回顾", "打印这个假期…", "存成PDF…", "导出整本…" and "把这个假期发给老师或家长…" (which
-// mails the book's PDF) to a pop-up menu. They concern the
+// Adds "假期回顾", "打印这个假期…", "存成PDF…", "导出整本…", "把这个假期发给老师或家长…" (which
+// mails the book's PDF) and the "打印样式" menu to a pop-up menu. They concern the
 // whole book, so they work whatever line is selected.
 void addWholeBookItems(QMenu* menu, QWidget* parent, const Services& services);
+
+// "打印样式": "方格稿纸" and "第一页放假期回顾", ticked as the settings say; printing, PDF and the
+// mailed PDF follow them.
+void addPrintStyleMenu(QMenu* menu, const Services& services);
 
 // Ctrl+P in the window prints the current book.
 void addPrintShortcut(QWidget* window, const Services& services);

@@ -1,6 +1,7 @@
 #include "book_pages.h"
 
 #include "page_flow.h"
+#include "squared_paper.h"
 #include "text.h"
 #include "whole_file.h"
 
@@ -31,6 +32,8 @@ const ParagraphStyle kCoverNote{13, false, kGrey, Qt::AlignHCenter, 16, 1.4};
 const ParagraphStyle kCoverLine{13, false, kInk, Qt::AlignHCenter, 10, 1.4};
 const ParagraphStyle kTitle{16, true, kInk, Qt::AlignLeft, 22, 1.2};
 const ParagraphStyle kMeta{9.5, false, kGrey, Qt::AlignLeft, 3, 1.2};
+const ParagraphStyle kSchoolLine{10.5, false, kInk, Qt::AlignLeft, 22, 1.2};
+const ParagraphStyle kSchoolTitle{16, true, kInk, Qt::AlignHCenter, 6, 1.2};
 const ParagraphStyle kContent{11, false, Qt::black, Qt::AlignLeft, 9, 1.5};
 const ParagraphStyle kFooter{9, false, kGrey, Qt::AlignHCenter, 0, 1.0};
 
@@ -81,13 +84,22 @@ void layOutCover(PageFlow& flow, const PrintedBook& book) {
 
 void layOutEntry(PageFlow& flow, const PrintedEntry& entry) {
     const QString title = entry.title.simplified();
-    std::vector<int> paragraphs{
-        flow.layOut(title.isEmpty() ? QStringLiteral("（无标题）") : title, kTitle)};
-    const QString meta = metaLine(entry);
-    if (!meta.isEmpty()) {
-        paragraphs.push_back(flow.layOut(meta, kMeta));
+    const QString heading = title.isEmpty() ? QStringLiteral("（无标题）") : title;
+    std::vector<int> paragraphs;
+    const QString schoolLine = entry.schoolLine.simplified();
+    if (!schoolLine.isEmpty()) {
+        // As a teacher expects a diary: the day, weekday and weather first, the title centred.
+        paragraphs.push_back(flow.layOut(schoolLine, kSchoolLine));
+        paragraphs.push_back(flow.layOut(heading, kSchoolTitle));
+    } else {
+        paragraphs.push_back(flow.layOut(heading, kTitle));
+        const QString meta = metaLine(entry);
+        if (!meta.isEmpty()) {
+            paragraphs.push_back(flow.layOut(meta, kMeta));
+        }
     }
-    const QString content = withLineBreaks(entry.text);
+    // Every paragraph begins two characters in.
+    const QString content = indentedParagraphs(withLineBreaks(entry.text));
     if (!content.trimmed().isEmpty()) {
         paragraphs.push_back(flow.layOut(content, kContent));
     }
@@ -112,27 +124,48 @@ bool paintBook(const PrintedBook& book, QPagedPaintDevice& device) {
     PageFlow flow(&device, QSizeF(paper.width(), paper.height() - footerHeight), fontFamily());
 
     layOutCover(flow, book);
-    if (!book.entries.empty()) {
-        flow.newPage();
-    }
-    for (const PrintedEntry& entry : book.entries) {
-        layOutEntry(flow, entry);
+    const bool squared = book.paper == Paper::Squared;
+    std::vector<SquaredPage> sheets;
+    if (squared) {
+        sheets = squaredPages(book);
+    } else {
+        if (!book.entries.empty()) {
+            flow.newPage();
+        }
+        for (const PrintedEntry& entry : book.entries) {
+            layOutEntry(flow, entry);
+        }
     }
 
+    // The pages in order: the front page, the cover (the flow's first page), then the entries
+    // on the flow's pages or on sheets of composition paper. Numbers stand on the entries' pages.
+    const int front = book.frontPage ? 1 : 0;
+    const int total = front + flow.pageCount() + static_cast<int>(sheets.size());
     const QFont footerFont = flow.font(kFooter);
     const QRectF footerArea(0, paper.height() - footerHeight, paper.width(), footerHeight);
-    for (int page = 0; page < flow.pageCount(); ++page) {
+    for (int page = 0; page < total; ++page) {
         if (page > 0 && !device.newPage()) {
             return false;
         }
-        flow.paintPage(painter, page);
-        // The cover has no number; it counts as the first page.
-        if (page > 0) {
+        if (page < front) {
+            painter.save();
+            book.frontPage(painter, QRectF(QPointF(0, 0), paper));
+            painter.restore();
+            continue;
+        }
+        const int flowPage = page - front;
+        if (flowPage < flow.pageCount()) {
+            flow.paintPage(painter, flowPage);
+        } else {
+            paintSquaredPage(painter, QRectF(0, 0, paper.width(), paper.height() - footerHeight),
+                             sheets[static_cast<std::size_t>(flowPage - flow.pageCount())],
+                             fontFamily());
+        }
+        if (flowPage > 0) {
             painter.setFont(footerFont);
             painter.setPen(kFooter.colour);
-            painter.drawText(
-                footerArea, Qt::AlignHCenter | Qt::AlignBottom,
-                QStringLiteral("第 %1 页 / 共 %2 页").arg(page + 1).arg(flow.pageCount()));
+            painter.drawText(footerArea, Qt::AlignHCenter | Qt::AlignBottom,
+                             QStringLiteral("第 %1 页 / 共 %2 页").arg(page + 1).arg(total));
         }
     }
     return painter.end();

@@ -13,10 +13,12 @@ namespace wendlow::print {
 // A4 portrait with the margins a book is printed with.
 QPageLayout bookPageLayout();
 
-// Lays the book out on the device's pages and paints them: a cover page (name, note, owner,
-// holiday days, number of entries, first and last date), then every entry in book order with
-// its heading, its details and its text (its line breaks kept), the page number in the
-// footer of every page after the cover. One Chinese font is used throughout, so the text can
+// Lays the book out on the device's pages and paints them: the front page when the book has
+// one, a cover page (name, note, owner, holiday days, number of entries, first and last date),
+// then every entry in book order with its school line (or its details), its heading and its
+// text (its line breaks kept, each paragraph two characters in), on plain pages or on sheets of
+// composition paper as the book says, the page number in the footer of every page after the
+// cover. One Chinese font is used throughout, so the text can
 // be copied out of a PDF. False when the device cannot be painted on.
 bool paintBook(const PrintedBook& book, QPagedPaintDevice& device);
 

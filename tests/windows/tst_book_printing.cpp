@@ -7,6 +7,7 @@
 #include "past_entries_window.h"
 #include "pdf_tools.h"
 #include "program_fixture.h"
+#include "program_settings.h"
 
 #include <QMenu>
 #include <QPrintPreviewDialog>
@@ -62,6 +63,8 @@ class TestBookPrinting : public QObject {
     void printPreviewShowsTheWholeBook_data();
     void printPreviewShowsTheWholeBook();
     void savesTheCurrentBookAsPdf();
+    void printStyleShapesThePdf_data();
+    void printStyleShapesThePdf();
     void exportsTheCurrentBookAsMarkdown();
     void fileNotWritten_data();
     void fileNotWritten();
@@ -111,8 +114,9 @@ void TestBookPrinting::menuOffersTheWholeBook() {
     }
     const QStringList wholeBook{u"假期回顾"_s, kPrint, kPdf, kMarkdown,
                                 u"把这个假期发给老师或家长…"_s};
-    QCOMPARE(items, QStringList({u"打开"_s, u"删除"_s, u"发送给好友"_s}) + wholeBook);
-    QCOMPARE(enabled, lineItems + wholeBook);
+    QCOMPARE(items, QStringList({u"打开"_s, u"删除"_s, u"发送给好友"_s}) + wholeBook +
+                        QStringList{u"打印样式"_s});
+    QCOMPARE(enabled, lineItems + wholeBook + QStringList{u"打印样式"_s});
     menu->close();
 }
 
@@ -182,6 +186,64 @@ void TestBookPrinting::savesTheCurrentBookAsPdf() {
     QVERIFY(!pages.join(u'\f').contains(u"甲"_s));
     for (const PdfFont& font : pdfFonts(path)) {
         QVERIFY(font.embedded);
+    }
+}
+
+void TestBookPrinting::printStyleShapesThePdf_data() {
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<bool>("squared");
+    QTest::addColumn<bool>("reviewFirst");
+    QTest::newRow("plain pages") << QStringList{} << false << false;
+    QTest::newRow("composition paper") << QStringList{u"方格稿纸"_s} << true << false;
+    QTest::newRow("review first") << QStringList{u"第一页放假期回顾"_s} << false << true;
+    QTest::newRow("both") << QStringList{u"方格稿纸"_s, u"第一页放假期回顾"_s} << true << true;
+}
+
+// Ticked in the "打印样式" menu, remembered in the settings, followed by "存成PDF…": each entry
+// begins with its day, weekday, weather and mood, on plain pages or on composition paper, after
+// the holiday review when that is asked for.
+void TestBookPrinting::printStyleShapesThePdf() {
+    QFETCH(QStringList, ticked);
+    QFETCH(bool, squared);
+    QFETCH(bool, reviewFirst);
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true, .entries = {"甲", "乙"}}));
+    PastEntriesWindow* window = f.pastEntries();
+    for (const QString& item : ticked) {
+        QTest::mousePress(window->list()->viewport(), Qt::RightButton, {}, QPoint(20, 10));
+        QMenu* style = window->menu()->findChild<QMenu*>(u"打印样式"_s);
+        QVERIFY(style);
+        style->popup(QPoint(0, 0));
+        QAction* action = style->findChild<QAction*>(item);
+        QVERIFY(action && !action->isChecked());
+        action->trigger();
+        style->close();
+        window->menu()->close();
+    }
+    const ProgramSettings settings(f.context());
+    QCOMPARE(settings.printsOnSquaredPaper(), squared);
+    QCOMPARE(settings.printsReviewFirst(), reviewFirst);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"book.pdf"_s);
+    f.dialogs.savePaths.push_back(path);
+    QVERIFY(chooseFromListMenu(window, kPdf));
+    QCOMPARE(f.boxes.shown, std::vector<Text>{gbk("PDF文件保存成功！")});
+    const QStringList pages = pdfPages(path);
+    const int front = reviewFirst ? 1 : 0;
+    QVERIFY(pages.size() >= front + 2);
+    QCOMPARE(pages[0].contains(u"》假期回顾"_s), reviewFirst);
+    QVERIFY(pages[front].contains(u"日记篇数：2篇"_s));
+    const QString entries = pages.mid(front + 1).join(u'\f');
+    // 2010年2月1日 was a Monday.
+    QCOMPARE(
+        firstMissingInOrder(entries, {u"2010年2月1日 星期一 天气：晴朗 心情：开心"_s, u"甲"_s,
+                                      u"2010年2月1日 星期一 天气：晴朗 心情：开心"_s, u"乙"_s}),
+        QString());
+    QCOMPARE(entries.contains(u"20×20＝400"_s), squared);
+    // On composition paper each entry has a sheet of its own.
+    if (squared) {
+        QCOMPARE(pages.size(), front + 3);
     }
 }
 
