@@ -24,6 +24,7 @@ PastEntriesWindow::PastEntriesWindow(Services services)
     : FixedWindow(QStringLiteral("窗口_往事登记"), QStringLiteral("往事登记"), QSize(372, 454)),
       services_(std::move(services)) {
     calendar_ = place(new LunarCalendar(this), QStringLiteral("农历月历1"), 0, 0, 365, 262);
+    calendar_->setDayMark(QStringLiteral("有日记"));
     // A double click on a day counts as one click: the calendar reports its first click only.
     connect(calendar_, &QCalendarWidget::clicked, this, &PastEntriesWindow::dayClicked);
     connect(calendar_, &LunarCalendar::dayChosenByKey, this, &PastEntriesWindow::dayClicked);

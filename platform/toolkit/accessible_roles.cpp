@@ -1,6 +1,7 @@
 #include "accessible_roles.h"
 
 #include "fixed_window.h"
+#include "lunar_calendar_accessible.h"
 
 #include <QAccessibleWidget>
 #include <QComboBox>
@@ -64,7 +65,7 @@ QAccessibleInterface* programInterfaces(const QString&, QObject* object) {
     if (auto* window = qobject_cast<FixedWindow*>(object)) {
         return new WindowInterface(window);
     }
-    return nullptr;
+    return dayGridInterface(object);
 }
 
 } // namespace

@@ -267,17 +267,15 @@ def program_today():
 
 
 def calendar_cell(program, day):
-    """The cell of a day of the month the calendar shows.
-
-    Days 14 to 21 show once in a month's six weeks: the days of the months around it that
-    the calendar also shows are at most 13 and at least 22.
-    """
+    """The cell of a day of this month, which the calendar shows; a cell is named with its
+    date first ("12月14日 冬月初六 有日记")."""
     calendar = program.control(past_entries(program), CALENDAR)
+    date = f"{program_today().month}月{day}日 "
 
     def probe():
         for node in driver.descendants(calendar):
             if (node.get_role() == driver.Atspi.Role.TABLE_CELL
-                    and driver.name_of(node) == str(day)):
+                    and driver.name_of(node).startswith(date)):
                 return node
         return None
 
