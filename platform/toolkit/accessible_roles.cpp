@@ -2,6 +2,7 @@
 
 #include "fixed_window.h"
 #include "lunar_calendar_accessible.h"
+#include "own_controls_accessible.h"
 
 #include <QAccessibleWidget>
 #include <QComboBox>
@@ -64,6 +65,9 @@ QAccessibleInterface* programInterfaces(const QString&, QObject* object) {
     }
     if (auto* window = qobject_cast<FixedWindow*>(object)) {
         return new WindowInterface(window);
+    }
+    if (QAccessibleInterface* own = ownControlInterface(object)) {
+        return own;
     }
     return dayGridInterface(object);
 }

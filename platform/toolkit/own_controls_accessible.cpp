@@ -1,0 +1,104 @@
+#include "own_controls_accessible.h"
+
+#include "colour_picker.h"
+#include "picture_button.h"
+
+#include <QAccessibleWidget>
+
+namespace wendlow {
+
+namespace {
+
+class ColourPickerInterface final : public QAccessibleWidget {
+  public:
+    explicit ColourPickerInterface(ColourPicker* picker)
+        : QAccessibleWidget(picker, QAccessible::ButtonDropDown) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) {
+            return ColourPicker::colourWord(picker()->colour());
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.hasPopup = true;
+        state.expanded = picker()->isDroppedDown();
+        state.collapsed = !state.expanded;
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction(), showMenuAction()} << QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction() || name == showMenuAction()) {
+            picker()->dropDown();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+  private:
+    ColourPicker* picker() const { return static_cast<ColourPicker*>(widget()); }
+};
+
+class PictureButtonInterface final : public QAccessibleWidget {
+  public:
+    explicit PictureButtonInterface(PictureButton* button)
+        : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && button()->accessibleName().isEmpty()) {
+            // The caption without the mark of its mnemonic.
+            QString caption = button()->text();
+            return caption.replace(QLatin1String("&&"), QLatin1String("\x01"))
+                .remove(QLatin1Char('&'))
+                .replace(QLatin1Char('\x01'), QLatin1Char('&'));
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = button()->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} << QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) {
+            if (button()->isEnabled()) {
+                button()->click();
+            }
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+    QStringList keyBindingsForAction(const QString& name) const override {
+        if (name == pressAction() && !button()->shortcut().isEmpty()) {
+            return {button()->shortcut().toString(QKeySequence::NativeText)};
+        }
+        return QAccessibleWidget::keyBindingsForAction(name);
+    }
+
+  private:
+    PictureButton* button() const { return static_cast<PictureButton*>(widget()); }
+};
+
+} // namespace
+
+QAccessibleInterface* ownControlInterface(QObject* object) {
+    if (auto* picker = qobject_cast<ColourPicker*>(object)) {
+        return new ColourPickerInterface(picker);
+    }
+    if (auto* button = qobject_cast<PictureButton*>(object)) {
+        return new PictureButtonInterface(button);
+    }
+    return nullptr;
+}
+
+} // namespace wendlow
