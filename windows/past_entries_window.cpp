@@ -20,6 +20,27 @@
 
 namespace wendlow {
 
+namespace {
+
+// The list's name tells a screen reader what a day or a search leaves in it; the focus stays
+// in the calendar or the search box, and the name's change is read out.
+QString listName(std::optional<QDate> day, const QString& search, int count) {
+    QString name = QStringLiteral("往事列表");
+    if (!day && search.isEmpty()) {
+        return name;
+    }
+    QString which;
+    if (day) {
+        which = QStringLiteral("%1月%2日").arg(day->month()).arg(day->day());
+    }
+    if (!search.isEmpty()) {
+        which += QStringLiteral("含“") + search + QStringLiteral("”");
+    }
+    return name + QStringLiteral("，%1的日记，%2篇").arg(which, QString::number(count));
+}
+
+} // namespace
+
 PastEntriesWindow::PastEntriesWindow(Services services)
     : FixedWindow(QStringLiteral("窗口_往事登记"), QStringLiteral("往事登记"), QSize(372, 454)),
       services_(std::move(services)) {
@@ -154,6 +175,10 @@ void PastEntriesWindow::showMatchingEntries(bool titlesChanged) {
             everyEntry ? std::span<const Text>(listing_.firstTitles) : std::span<const Text>());
     } else {
         model_->showEntries(std::move(keys));
+    }
+    const QString name = listName(chosenDay_, search, model_->rowCount(QModelIndex()));
+    if (list_->accessibleName() != name) {
+        list_->setAccessibleName(name);
     }
     if (selected) {
         const int row = model_->rowOf(*selected);

@@ -2,6 +2,7 @@
 
 #include "colour_picker.h"
 #include "picture_button.h"
+#include "status_line.h"
 
 #include <QAccessibleWidget>
 
@@ -89,6 +90,19 @@ class PictureButtonInterface final : public QAccessibleWidget {
     PictureButton* button() const { return static_cast<PictureButton*>(widget()); }
 };
 
+class StatusLineInterface final : public QAccessibleWidget {
+  public:
+    explicit StatusLineInterface(StatusLine* line)
+        : QAccessibleWidget(line, QAccessible::StatusBar) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) {
+            return static_cast<const StatusLine*>(widget())->text();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+
 } // namespace
 
 QAccessibleInterface* ownControlInterface(QObject* object) {
@@ -97,6 +111,9 @@ QAccessibleInterface* ownControlInterface(QObject* object) {
     }
     if (auto* button = qobject_cast<PictureButton*>(object)) {
         return new PictureButtonInterface(button);
+    }
+    if (auto* line = qobject_cast<StatusLine*>(object)) {
+        return new StatusLineInterface(line);
     }
     return nullptr;
 }

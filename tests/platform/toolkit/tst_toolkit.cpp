@@ -10,6 +10,7 @@
 #include "gui_support.h"
 #include "message_boxes.h"
 #include "picture_button.h"
+#include "status_line.h"
 #include "toolbar_pictures.h"
 
 #include <QAccessible>
@@ -114,7 +115,7 @@ class TestToolkit : public QObject {
     void windowsAndComboBoxesForScreenReaders();
     void colourPickerForScreenReaders();
     void colourWords();
-    void pictureButtonForScreenReaders();
+    void pictureButtonAndStatusLineForScreenReaders();
 
     void flatStyle();
     void flatComboBoxesHaveArrows_data();
@@ -897,7 +898,7 @@ void TestToolkit::colourWords() {
     }
 }
 
-void TestToolkit::pictureButtonForScreenReaders() {
+void TestToolkit::pictureButtonAndStatusLineForScreenReaders() {
     installAccessibleInterfaces();
     QWidget window;
     window.resize(300, 100);
@@ -906,6 +907,7 @@ void TestToolkit::pictureButtonForScreenReaders() {
     auto* named = new PictureButton(QStringLiteral("开始"), &window);
     named->setGeometry(110, 10, 96, 32);
     named->setAccessibleName(QStringLiteral("开始写日记"));
+    auto* status = new StatusLine(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -925,6 +927,15 @@ void TestToolkit::pictureButtonForScreenReaders() {
         QCOMPARE(clicked.count(), 1);
         QVERIFY(read->state().disabled);
     }
+
+    QAccessibleInterface* line = QAccessible::queryAccessibleInterface(status);
+    QCOMPARE(line->role(), QAccessible::StatusBar);
+    QCOMPARE(line->text(QAccessible::Name), QString());
+    status->announce(QStringLiteral("《堆雪人》已保存"));
+    QCOMPARE(line->text(QAccessible::Name), QStringLiteral("《堆雪人》已保存"));
+    // Heard, not seen.
+    QVERIFY(status->isVisible());
+    QCOMPARE(status->size(), QSize(0, 0));
 }
 
 QTEST_MAIN(TestToolkit)
