@@ -45,6 +45,19 @@ class ColourPickerInterface final : public QAccessibleWidget {
     ColourPicker* picker() const { return static_cast<ColourPicker*>(widget()); }
 };
 
+// The grid a picker drops down: a window of its own, named as its picker, holding the swatches.
+class ColourGridInterface final : public QAccessibleWidget {
+  public:
+    explicit ColourGridInterface(QWidget* grid) : QAccessibleWidget(grid, QAccessible::Window) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) {
+            return widget()->parentWidget()->accessibleName();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+
 class PictureButtonInterface final : public QAccessibleWidget {
   public:
     explicit PictureButtonInterface(PictureButton* button)
@@ -108,6 +121,10 @@ class StatusLineInterface final : public QAccessibleWidget {
 QAccessibleInterface* ownControlInterface(QObject* object) {
     if (auto* picker = qobject_cast<ColourPicker*>(object)) {
         return new ColourPickerInterface(picker);
+    }
+    if (auto* grid = qobject_cast<QWidget*>(object);
+        grid && grid->isWindow() && qobject_cast<ColourPicker*>(grid->parentWidget())) {
+        return new ColourGridInterface(grid);
     }
     if (auto* button = qobject_cast<PictureButton*>(object)) {
         return new PictureButtonInterface(button);

@@ -837,6 +837,11 @@ void TestToolkit::windowsAndComboBoxesForScreenReaders() {
     QCOMPARE(moodBox->text(QAccessible::Value), QStringLiteral("难过"));
     QCOMPARE(QAccessible::queryAccessibleInterface(weather)->text(QAccessible::Name),
              QStringLiteral("天气"));
+    // Their edit lines, which hold the keyboard, say the same.
+    QCOMPARE(QAccessible::queryAccessibleInterface(mood->lineEdit())->text(QAccessible::Name),
+             QStringLiteral("心情"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(weather->lineEdit())->text(QAccessible::Name),
+             QStringLiteral("天气"));
     window->close();
     QTRY_VERIFY(!window);
 }
