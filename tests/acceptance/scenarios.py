@@ -795,6 +795,87 @@ def saved_entry_stays_saved(program):
            f"the saved entry came back in the editor as a draft: {texts}")
 
 
+def read_aloud(window, what):
+    """Reads a window's whole tree as a screen reader would: the window is a frame or a dialog,
+    and every control a person acts on has a name of its own."""
+    role = window.get_role()
+    expect(role != driver.Atspi.Role.FILLER, f"{what} reads as a filler")
+    problems = driver.unspoken_controls(window)
+    expect(not problems, f"{what}: controls without a name of their own: {problems}")
+
+
+def read_and_close(program, title):
+    read_aloud(program.window(title), f"the window '{title}'")
+    program.close_window(title)
+    wait_for_window_gone(program, title)
+
+
+def no_filler_windows(program):
+    fillers = [driver.describe(w) for w in driver.children(program.app())
+               if driver.is_showing(w) and w.get_role() == driver.Atspi.Role.FILLER]
+    expect(not fillers, f"top-level windows that read as fillers: {fillers}")
+
+
+def accessible_tree(program):
+    """Opens every window of the program and reads each whole tree through the accessibility bus,
+    as a screen reader would."""
+    main = main_window(program)
+    read_aloud(main, "the main window")
+    read_aloud(past_entries(program), "the past-entries window")
+    welcome = program.window(WELCOME)
+    read_aloud(welcome, "the welcome window")
+    no_filler_windows(program)
+
+    # From the welcome window: the version check, then the book to open (which closes it).
+    program.press(program.button(welcome, "在线升级"))
+    read_and_close(program, "在线升级")
+    program.press(program.button(welcome, "假期续写"))
+    read_and_close(program, OPEN_BOOK)
+    wait_for_window_gone(program, WELCOME)
+    # The welcome window again, from the main window, and the new book from there.
+    program.press(program.button(main, "欢迎窗口"))
+    program.press(program.button(program.window(WELCOME), "日记开篇"))
+    read_and_close(program, NEW_BOOK)
+
+    for caption, title in (("导入导出", EXPORT_IMPORT), ("发送日记", SEND_MAIL),
+                           ("相关属性", "修改信息"), ("字体设置", "字体")):
+        program.press(program.button(main, caption))
+        read_and_close(program, title)
+
+    # The colour pickers, shown from the toolbar, and the grid one of them drops down.
+    for caption, picker_id in (("背景颜色", "颜色选择器1"), ("字体颜色", "颜色选择器2")):
+        # The toolbar button, whose id is its caption; the picker has the same name.
+        program.press(program.control(main, caption))
+        picker = program.control(main, picker_id)
+        wait_for(f"the picker {caption} shown", lambda picker=picker: driver.is_showing(picker))
+        expect(driver.name_of(picker) == caption,
+               f"the picker {picker_id} is named '{driver.name_of(picker)}', not '{caption}'")
+    read_aloud(main, "the main window with its colour pickers")
+    program.press(program.control(main, "颜色选择器2"))
+    grid = wait_for("the colour grid",
+                    lambda: next(iter(driver.shown_popup_windows("颜色列表")), None))
+    read_aloud(grid, "the colour grid")
+    no_filler_windows(program)
+    program.press(program.button(grid, "红色"))
+    wait_for("the colour grid to close", lambda: not driver.is_showing(grid))
+
+    # A message box, with its text and its button.
+    program.set_text(program.control(main, "Text_标题"), "读给我听")
+    program.set_text(program.control(main, "Text_内容"), "今天下雪了。")
+    program.press(program.button(main, "保存文件"))
+    read_aloud(program.wait_for_message(SAVED), "the message box")
+    program.answer_message(SAVED)
+    wait_for_list(program, ["读给我听"], 1)
+
+    # The list's menu, and the holiday review it opens.
+    driver.click(list_line(program, "读给我听"), past_entries(program), button=3)
+    menu = wait_for("the list's menu", lambda: next(iter(driver.shown_popup_menus()), None))
+    read_aloud(menu, "the list's menu")
+    program.choose_menu_item("假期回顾")
+    read_and_close(program, "假期回顾")
+    no_filler_windows(program)
+
+
 SCENARIOS = {
     "first_start": first_start,
     "save_entry": save_entry_scenario,
@@ -812,6 +893,7 @@ SCENARIOS = {
     "replace_in_place": replace_in_place,
     "unsaved_writing_asked": unsaved_writing_asked,
     "saved_entry_stays_saved": saved_entry_stays_saved,
+    "accessible_tree": accessible_tree,
 }
 
 
