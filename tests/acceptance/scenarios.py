@@ -876,6 +876,136 @@ def accessible_tree(program):
     no_filler_windows(program)
 
 
+def keyboard_at(program, description):
+    """Presses Tab until the control with that id has the keyboard focus; returns it."""
+    app = program.app()
+    for _ in range(40):
+        node = wait_for("a control with the keyboard focus", lambda: driver.focused_control(app))
+        if node.get_description() == description:
+            return node
+        driver.key("Tab")
+        wait_for("the focus to move on", lambda node=node: driver.focused_control(app) != node,
+                 timeout=5)
+    raise Failure(f"Tab never reached '{description}'")
+
+
+def keyboard_in(title):
+    """Waits until the window of that title has the keyboard."""
+    wait_for(f"the keyboard in '{title}'", lambda: driver.keyboard_window_title() == title)
+
+
+def open_and_escape(program, keys, title):
+    """Opens a window with keys and closes it with Esc."""
+    driver.key(keys)
+    program.window(title)
+    # A window manager gives the keyboard to the window that opened.
+    driver.give_keyboard_to(title)
+    keyboard_in(title)
+    driver.key("Escape")
+    wait_for_window_gone(program, title)
+
+
+def keyboard_only(program):
+    """Writes, saves, finds, opens and deletes an entry and opens every window with nothing
+    but key presses; the accessibility bus only watches. The private X server has no window
+    manager, so the scenario gives the keyboard to a window where one would: to a window that
+    opens, and to the window below when the one that had the keyboard closes."""
+    driver.listen_for_name_changes()
+    main = main_window(program)
+    caption = driver.name_of(main)
+    program.window(WELCOME)
+
+    # The welcome window: the version check, then the book to open, which closes it.
+    driver.give_keyboard_to(WELCOME)
+    keyboard_at(program, "图形按钮3")
+    driver.key("space")
+    program.window("在线升级")
+    driver.give_keyboard_to("在线升级")
+    driver.key("Escape")
+    wait_for_window_gone(program, "在线升级")
+    driver.give_keyboard_to(WELCOME)
+    keyboard_at(program, "图形按钮1")
+    driver.key("space")
+    program.window(OPEN_BOOK)
+    keyboard_in(OPEN_BOOK)
+    driver.key("Escape")
+    wait_for_window_gone(program, OPEN_BOOK)
+    wait_for_window_gone(program, WELCOME)
+
+    # The welcome window again from the main window's button, and the new book from there.
+    driver.give_keyboard_to(caption)
+    keyboard_at(program, "按钮4")
+    driver.key("space")
+    program.window(WELCOME)
+    keyboard_in(WELCOME)
+    keyboard_at(program, "图形按钮2")
+    driver.key("space")
+    program.window(NEW_BOOK)
+    keyboard_in(NEW_BOOK)
+    driver.key("Escape")
+    wait_for_window_gone(program, NEW_BOOK)
+
+    # The toolbar's windows, by their shortcuts, and the holiday review.
+    driver.give_keyboard_to(caption)
+    for keys, title in (("ctrl+shift+e", EXPORT_IMPORT), ("ctrl+shift+m", SEND_MAIL),
+                        ("ctrl+shift+i", "修改信息"), ("ctrl+shift+f", "字体"),
+                        ("ctrl+r", "假期回顾")):
+        open_and_escape(program, keys, title)
+        driver.give_keyboard_to(caption)
+
+    # A colour picker: shown by its shortcut, its grid dropped down and a colour chosen.
+    driver.key("ctrl+shift+c")
+    picker = program.control(main, "颜色选择器2")
+    wait_for("the text colour picker to have the keyboard",
+             lambda: driver.focused_control(program.app()) == picker)
+    driver.key("space")
+    grid = wait_for("the colour grid",
+                    lambda: next(iter(driver.shown_popup_windows("颜色列表")), None))
+    driver.key("Tab", "space")
+    wait_for("the colour grid to close", lambda: not driver.is_showing(grid))
+
+    # Write and save an entry.
+    keyboard_in(caption)
+    keyboard_at(program, "Text_标题")
+    driver.type_keys("Snow Day")
+    keyboard_at(program, "Text_内容")
+    driver.type_keys("We built a snowman.")
+    driver.key("ctrl+s")
+    program.wait_for_message(SAVED)
+    keyboard_in("信息：")
+    driver.key("Return")
+    wait_for_list(program, ["Snow Day"], 1)
+    wait_for("the save heard", lambda: "《Snow Day》已保存" in driver.heard_names("保存结果"))
+
+    # Find it, open it, delete it.
+    driver.give_keyboard_to(caption)  # back from the closed message box
+    driver.key("ctrl+f")
+    keyboard_in(PAST_ENTRIES)
+    search_box = program.control(past_entries(program), SEARCH_BOX)
+    wait_for("the search box to have the keyboard",
+             lambda: driver.focused_control(program.app()) == search_box)
+    driver.type_keys("snowman")
+    wait_for_lines(program, ["Snow Day"], "the search for snowman")
+    wait_for("the search heard", lambda: "往事列表，含“snowman”的日记，1篇"
+             in driver.heard_names("列表框1"))
+    # Tab frames the list's first line; Space selects it, Enter opens it.
+    keyboard_at(program, "列表框1")
+    driver.key("space", "Return")
+    wait_for_editor(program, "Snow Day", "We built a snowman.")
+    # Back to the list: the search box is a key away, and Tab leads on to the list.
+    keyboard_in(PAST_ENTRIES)
+    driver.key("ctrl+f")
+    wait_for("the search box to have the keyboard",
+             lambda: driver.focused_control(program.app()) == search_box)
+    keyboard_at(program, "列表框1")
+    driver.key("space", "Delete")
+    question = "真的要删除《Snow Day》这篇日记吗？"
+    program.wait_for_message(question)
+    keyboard_in("信息：")
+    driver.key("Return")
+    wait_for_lines(program, [], "the list after the deletion")
+
+
 SCENARIOS = {
     "first_start": first_start,
     "save_entry": save_entry_scenario,
@@ -894,6 +1024,7 @@ SCENARIOS = {
     "unsaved_writing_asked": unsaved_writing_asked,
     "saved_entry_stays_saved": saved_entry_stays_saved,
     "accessible_tree": accessible_tree,
+    "keyboard_only": keyboard_only,
 }
 
 

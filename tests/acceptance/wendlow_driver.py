@@ -73,6 +73,7 @@ def stays_absent(what, probe, duration):
 
 _a11y_connection = None
 _popup_listener = None
+_name_listener = None
 _shown_popups = []
 _shown_windows = []
 
@@ -104,6 +105,30 @@ def connect_accessibility_bus():
     _popup_listener = Atspi.EventListener.new(_on_showing)
     _popup_listener.register("object:state-changed:showing")
     return address
+
+
+_name_changes = []
+
+
+def listen_for_name_changes():
+    """Starts keeping every change of an accessible name the program reports, as a screen
+    reader hears them: (the object's id, its new name)."""
+    global _name_listener
+    _name_listener = Atspi.EventListener.new(_on_name_change)
+    _name_listener.register("object:property-change:accessible-name")
+
+
+def _on_name_change(event):
+    try:
+        _name_changes.append((event.source.get_description() or "", event.source.get_name() or ""))
+    except GLib.Error:
+        pass  # gone again before we looked
+
+
+def heard_names(description):
+    """The names the object with that id was given, in order, since listening began."""
+    _pump_events()
+    return [name for source, name in _name_changes if source == description]
 
 
 def _on_showing(event):
