@@ -977,11 +977,28 @@ def keyboard_only(program):
     wait_for_list(program, ["Snow Day"], 1)
     wait_for("the save heard", lambda: "《Snow Day》已保存" in driver.heard_names("保存结果"))
 
-    # Find it, open it, delete it.
+    # The calendar: the arrows move the focused day and a screen reader follows; Enter chooses
+    # the day as a click does, and again lets it go.
     driver.give_keyboard_to(caption)  # back from the closed message box
     driver.key("ctrl+f")
     keyboard_in(PAST_ENTRIES)
     search_box = program.control(past_entries(program), SEARCH_BOX)
+    keyboard_at(program, CALENDAR)
+    today = program_today()
+    tomorrow = today + datetime.timedelta(days=1)
+    for key_name, day, mark in (("Right", tomorrow, ""), ("Left", today, " 有日记")):
+        driver.key(key_name)
+        date = f"{day.month}月{day.day}日 "
+        wait_for(f"the focus heard on the day '{date}...{mark}'", lambda date=date, mark=mark: any(
+            name.startswith(date) and name.endswith(mark) for name in driver.heard_focus()))
+    driver.key("Return")
+    chosen = f"往事列表，{today.month}月{today.day}日的日记，1篇"
+    wait_for(f"'{chosen}' heard", lambda: chosen in driver.heard_names("列表框1"))
+    driver.key("Return")
+    wait_for("the whole list heard again", lambda: driver.heard_names("列表框1")[-1:] == ["往事列表"])
+
+    # Find it, open it, delete it.
+    driver.key("ctrl+f")
     wait_for("the search box to have the keyboard",
              lambda: driver.focused_control(program.app()) == search_box)
     driver.type_keys("snowman")

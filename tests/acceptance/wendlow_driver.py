@@ -74,6 +74,7 @@ def stays_absent(what, probe, duration):
 _a11y_connection = None
 _popup_listener = None
 _name_listener = None
+_focus_listener = None
 _shown_popups = []
 _shown_windows = []
 
@@ -108,14 +109,32 @@ def connect_accessibility_bus():
 
 
 _name_changes = []
+_focus_changes = []
 
 
 def listen_for_name_changes():
-    """Starts keeping every change of an accessible name the program reports, as a screen
-    reader hears them: (the object's id, its new name)."""
-    global _name_listener
+    """Starts keeping what a screen reader hears change: every new accessible name the program
+    reports, as (the object's id, its new name), and the name of every object that gets the
+    focus."""
+    global _name_listener, _focus_listener
     _name_listener = Atspi.EventListener.new(_on_name_change)
     _name_listener.register("object:property-change:accessible-name")
+    _focus_listener = Atspi.EventListener.new(_on_focus)
+    _focus_listener.register("object:state-changed:focused")
+
+
+def _on_focus(event):
+    try:
+        if event.detail1 == 1:
+            _focus_changes.append(event.source.get_name() or "")
+    except GLib.Error:
+        pass  # gone again before we looked
+
+
+def heard_focus():
+    """The names of the objects that got the focus, in order, since listening began."""
+    _pump_events()
+    return list(_focus_changes)
 
 
 def _on_name_change(event):
