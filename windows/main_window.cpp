@@ -7,6 +7,7 @@
 #include "entry_kinds.h"
 #include "greetings.h"
 #include "shortcuts.h"
+#include "status_line.h"
 #include "toolbar_pictures.h"
 #include "widgets.h"
 
@@ -100,6 +101,14 @@ MainWindow::MainWindow(Services services)
 
     buildMusicGroup();
     addFindShortcut(this, services_.host);
+
+    // The save result for a screen reader, whose focus stays where it was.
+    auto* saveResult = place(new StatusLine(this), QStringLiteral("保存结果"), 0, 0, 0, 0);
+    connect(controller_, &EntryController::entryStored, saveResult, [this, saveResult] {
+        const QString title = titleEdit_->text();
+        saveResult->announce(title.isEmpty() ? QStringLiteral("日记已保存")
+                                             : QStringLiteral("《%1》已保存").arg(title));
+    });
 
     everySecond(this, &MainWindow::mainWindowGreeting);
 }

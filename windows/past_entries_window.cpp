@@ -20,10 +20,32 @@
 
 namespace wendlow {
 
+namespace {
+
+// The list's name tells a screen reader what a day or a search leaves in it; the focus stays
+// in the calendar or the search box, and the name's change is read out.
+QString listName(std::optional<QDate> day, const QString& search, int count) {
+    QString name = QStringLiteral("往事列表");
+    if (!day && search.isEmpty()) {
+        return name;
+    }
+    QString which;
+    if (day) {
+        which = QStringLiteral("%1月%2日").arg(day->month()).arg(day->day());
+    }
+    if (!search.isEmpty()) {
+        which += QStringLiteral("含“") + search + QStringLiteral("”");
+    }
+    return name + QStringLiteral("，%1的日记，%2篇").arg(which, QString::number(count));
+}
+
+} // namespace
+
 PastEntriesWindow::PastEntriesWindow(Services services)
     : FixedWindow(QStringLiteral("窗口_往事登记"), QStringLiteral("往事登记"), QSize(372, 454)),
       services_(std::move(services)) {
     calendar_ = place(new LunarCalendar(this), QStringLiteral("农历月历1"), 0, 0, 365, 262);
+    calendar_->setDayMark(QStringLiteral("有日记"));
     // A double click on a day counts as one click: the calendar reports its first click only.
     connect(calendar_, &QCalendarWidget::clicked, this, &PastEntriesWindow::dayClicked);
     connect(calendar_, &LunarCalendar::dayChosenByKey, this, &PastEntriesWindow::dayClicked);
@@ -169,6 +191,10 @@ void PastEntriesWindow::showMatchingEntries(bool titlesChanged) {
             everyEntry ? std::span<const Text>(listing_.firstTitles) : std::span<const Text>());
     } else {
         model_->showEntries(std::move(keys));
+    }
+    const QString name = listName(chosenDay_, search, model_->rowCount(QModelIndex()));
+    if (list_->accessibleName() != name) {
+        list_->setAccessibleName(name);
     }
     // The chosen lines that are still listed stay chosen, the current one current.
     QItemSelection stillListed;

@@ -1,10 +1,14 @@
 #include "accessible_roles.h"
 
 #include "fixed_window.h"
+#include "lunar_calendar_accessible.h"
+#include "own_controls_accessible.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace wendlow {
 
@@ -29,6 +33,11 @@ QString buddyText(const QWidget* control) {
     return {};
 }
 
+// What an editable combo box is called: its accessible name, or else its label's text.
+QString comboName(const QComboBox* combo) {
+    return combo->accessibleName().isEmpty() ? buddyText(combo) : combo->accessibleName();
+}
+
 class ComboInterface final : public QAccessibleWidget {
   public:
     explicit ComboInterface(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
@@ -37,7 +46,7 @@ class ComboInterface final : public QAccessibleWidget {
         const auto* combo = static_cast<const QComboBox*>(widget());
         switch (kind) {
         case QAccessible::Name:
-            return combo->accessibleName().isEmpty() ? buddyText(combo) : combo->accessibleName();
+            return comboName(combo);
         case QAccessible::Value:
             return combo->currentText();
         default:
@@ -64,13 +73,46 @@ QAccessibleInterface* programInterfaces(const QString&, QObject* object) {
     if (auto* window = qobject_cast<FixedWindow*>(object)) {
         return new WindowInterface(window);
     }
-    return nullptr;
+    if (QAccessibleInterface* own = ownControlInterface(object)) {
+        return own;
+    }
+    return dayGridInterface(object);
 }
+
+// The edit line of an editable combo box has the keyboard when the box has it, so a screen
+// reader says the edit line's name: it gets the box's when its window shows, once the labels
+// are linked. (Qt makes the edit line's interface while the box is being built, before anything
+// names it, and reads the name from the property.)
+class EditLineNames final : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow()) {
+            const auto combos = watched->findChildren<QComboBox*>();
+            for (QComboBox* combo : combos) {
+                QLineEdit* edit = combo->lineEdit();
+                if (edit && edit->accessibleName().isEmpty()) {
+                    edit->setAccessibleName(comboName(combo));
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
 void installAccessibleInterfaces() {
     QAccessible::installFactory(&programInterfaces);
+    const QString namer = QStringLiteral("wendlow_edit_line_names");
+    if (!qApp->findChild<QObject*>(namer, Qt::FindDirectChildrenOnly)) {
+        auto* names = new EditLineNames(qApp);
+        names->setObjectName(namer);
+        qApp->installEventFilter(names);
+    }
 }
 
 } // namespace wendlow

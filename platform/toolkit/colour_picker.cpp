@@ -1,5 +1,6 @@
 #include "colour_picker.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFocusEvent>
@@ -13,6 +14,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <vector>
 
 namespace wendlow {
 
@@ -64,16 +66,55 @@ void giveClickFocus(QWidget* clicked) {
 
 } // namespace
 
-const QList<QColor>& ColourPicker::colours() {
-    static const QList<QColor> list = {
-        QColor(0, 0, 0),       QColor(128, 128, 128), QColor(128, 0, 0),     QColor(128, 128, 0),
-        QColor(0, 128, 0),     QColor(0, 128, 128),   QColor(0, 0, 128),     QColor(128, 0, 128),
-        QColor(255, 255, 255), QColor(192, 192, 192), QColor(255, 0, 0),     QColor(255, 255, 0),
-        QColor(0, 255, 0),     QColor(0, 255, 255),   QColor(0, 0, 255),     QColor(255, 0, 255),
-        QColor(255, 192, 203), QColor(255, 165, 0),   QColor(255, 250, 205), QColor(144, 238, 144),
-        QColor(175, 238, 238), QColor(173, 216, 230), QColor(230, 230, 250), QColor(210, 180, 140),
+namespace {
+
+struct NamedColour {
+    QColor colour;
+    const char16_t* word;
+};
+
+const std::vector<NamedColour>& namedColours() {
+    static const std::vector<NamedColour> list = {
+        {QColor(0, 0, 0), u"黑色"},         {QColor(128, 128, 128), u"灰色"},
+        {QColor(128, 0, 0), u"栗色"},       {QColor(128, 128, 0), u"橄榄色"},
+        {QColor(0, 128, 0), u"绿色"},       {QColor(0, 128, 128), u"深青色"},
+        {QColor(0, 0, 128), u"藏青色"},     {QColor(128, 0, 128), u"紫色"},
+        {QColor(255, 255, 255), u"白色"},   {QColor(192, 192, 192), u"银色"},
+        {QColor(255, 0, 0), u"红色"},       {QColor(255, 255, 0), u"黄色"},
+        {QColor(0, 255, 0), u"亮绿色"},     {QColor(0, 255, 255), u"青色"},
+        {QColor(0, 0, 255), u"蓝色"},       {QColor(255, 0, 255), u"品红色"},
+        {QColor(255, 192, 203), u"粉红色"}, {QColor(255, 165, 0), u"橙色"},
+        {QColor(255, 250, 205), u"浅黄色"}, {QColor(144, 238, 144), u"浅绿色"},
+        {QColor(175, 238, 238), u"浅青色"}, {QColor(173, 216, 230), u"浅蓝色"},
+        {QColor(230, 230, 250), u"淡紫色"}, {QColor(210, 180, 140), u"棕褐色"},
     };
     return list;
+}
+
+} // namespace
+
+const QList<QColor>& ColourPicker::colours() {
+    static const QList<QColor> list = [] {
+        QList<QColor> colours;
+        for (const NamedColour& named : namedColours()) {
+            colours << named.colour;
+        }
+        return colours;
+    }();
+    return list;
+}
+
+QString ColourPicker::colourWord(const QColor& colour) {
+    for (const NamedColour& named : namedColours()) {
+        if (named.colour.rgb() == colour.rgb()) {
+            return QString::fromUtf16(named.word);
+        }
+    }
+    return colour.name(QColor::HexRgb).toUpper();
+}
+
+bool ColourPicker::isDroppedDown() const {
+    return popup_ && popup_->isVisible();
 }
 
 ColourPicker::ColourPicker(QWidget* parent) : QWidget(parent) {
@@ -151,7 +192,7 @@ void ColourPicker::dropDown() {
         for (int i = 0; i < list.size(); ++i) {
             auto* swatch = new QToolButton(popup_);
             swatch->setObjectName(QStringLiteral("色块%1").arg(i));
-            swatch->setAccessibleName(list[i].name());
+            swatch->setAccessibleName(colourWord(list[i]));
             swatch->setFixedSize(18, 18);
             swatch->setAutoRaise(false);
             swatch->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid "
@@ -220,6 +261,8 @@ void ColourPicker::choose(const QColor& colour) {
     }
     colour_ = colour;
     update();
+    QAccessibleValueChangeEvent changed(this, colourWord(colour));
+    QAccessible::updateAccessibility(&changed);
     emit colourChosen(colour);
 }
 

@@ -22,6 +22,10 @@ class ColourPicker final : public QWidget {
     void dropDown();
     // The colours of the grid, in order; their swatches are named "色块<index>".
     static const QList<QColor>& colours();
+    // What a person calls the colour: a Chinese word for a colour of the grid, "#RRGGBB" for
+    // any other.
+    static QString colourWord(const QColor& colour);
+    bool isDroppedDown() const;
 
   signals:
     void colourChosen(const QColor& colour);

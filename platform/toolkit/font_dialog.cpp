@@ -86,6 +86,10 @@ void FontDialog::buildControls() {
     styleLabel->setBuddy(styles_);
     auto* sizeLabel = new QLabel(QStringLiteral("大小(&S):"), this);
     sizeLabel->setBuddy(size_);
+    // A list's label is not read as its name; the lists name themselves.
+    families_->setAccessibleName(QStringLiteral("字体"));
+    styles_->setAccessibleName(QStringLiteral("字形"));
+    sizes_->setAccessibleName(QStringLiteral("字号"));
 
     auto* effects = new QGroupBox(QStringLiteral("效果"), this);
     strikeOut_ = new QCheckBox(QStringLiteral("删除线(&K)"), effects);

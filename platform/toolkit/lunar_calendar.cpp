@@ -1,6 +1,7 @@
 #include "lunar_calendar.h"
 
 #include "lunar.h"
+#include "lunar_calendar_accessible.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -44,6 +45,18 @@ LunarCalendar::LunarCalendar(QWidget* parent) : QCalendarWidget(parent) {
     if (auto* days = findChild<QAbstractItemView*>()) {
         days->installEventFilter(this);
     }
+    // A screen reader follows the day the keys move to.
+    connect(this, &QCalendarWidget::selectionChanged, this, [this] { announceSelectedDay(*this); });
+}
+
+QString LunarCalendar::lunarText(QDate day) const {
+    const std::optional<LunarDay> lunar = lunarDays_.of(day);
+    return lunar ? lunarCellText(*lunar) : QString();
+}
+
+void LunarCalendar::clickDay(QDate day) {
+    setSelectedDate(day);
+    emit clicked(day);
 }
 
 bool LunarCalendar::eventFilter(QObject* watched, QEvent* event) {
@@ -158,7 +171,7 @@ void LunarCalendar::paintLunarCell(QPainter* painter, const QRect& rect, QDate d
     painter->setClipRect(rect, Qt::IntersectClip);
     painter->setFont(lunarFont);
     painter->setPen(colour);
-    painter->drawText(lunarRect, Qt::AlignHCenter | Qt::AlignTop, lunarCellText(*lunar));
+    painter->drawText(lunarRect, Qt::AlignHCenter | Qt::AlignTop, lunarText(date));
     painter->restore();
 }
 

@@ -23,6 +23,13 @@ class LunarCalendar final : public QCalendarWidget {
     // Frames the day, or no day.
     void setChosenDay(std::optional<QDate> day);
     std::optional<QDate> chosenDay() const { return chosen_; }
+    // The word a screen reader hears after a marked day's date ("有日记").
+    void setDayMark(const QString& mark) { dayMark_ = mark; }
+    const QString& dayMark() const { return dayMark_; }
+    // The lunar line of a day's cell, as drawn; empty outside the lunar tables.
+    QString lunarText(QDate day) const;
+    // Selects the day and reports it clicked, as a click on its cell does.
+    void clickDay(QDate day);
 
   signals:
     // Enter, Return or Space on the selected day: the keyboard's click on it. (The arrow keys
@@ -41,6 +48,7 @@ class LunarCalendar final : public QCalendarWidget {
 
     std::vector<QDate> marked_; // sorted, each day once
     QString meaning_;
+    QString dayMark_;
     std::optional<QDate> chosen_;
     mutable LunarDays lunarDays_;
 };

@@ -270,17 +270,15 @@ def program_today():
 
 
 def calendar_cell(program, day):
-    """The cell of a day of the month the calendar shows.
-
-    Days 14 to 21 show once in a month's six weeks: the days of the months around it that
-    the calendar also shows are at most 13 and at least 22.
-    """
+    """The cell of a day of this month, which the calendar shows; a cell is named with its
+    date first ("12月14日 冬月初六 有日记")."""
     calendar = program.control(past_entries(program), CALENDAR)
+    date = f"{program_today().month}月{day}日 "
 
     def probe():
         for node in driver.descendants(calendar):
             if (node.get_role() == driver.Atspi.Role.TABLE_CELL
-                    and driver.name_of(node) == str(day)):
+                    and driver.name_of(node).startswith(date)):
                 return node
         return None
 
@@ -841,7 +839,7 @@ def chinese_input(program):
     content = program.control(main, "Text_内容")
 
     driver.click(title, main)
-    driver.press_keys("ctrl+a", "BackSpace")
+    driver.key("ctrl+a", "BackSpace")
     driver.type_keys("duixue")
     # What the input method still composes is shown, but is not the box's text.
     driver.stays_absent("preedit letters in the title", lambda: driver.text_of(title) != "",
@@ -851,9 +849,9 @@ def chinese_input(program):
 
     driver.click(content, main)
     driver.type_keys("jintian xiaxue le wo ")
-    driver.press_keys("Return")
+    driver.key("Return")
     driver.type_keys("snow")
-    driver.press_keys("Return")
+    driver.key("Return")
     expected = "今天下雪了我\nsnow"
     try:
         wait_for("the committed content", lambda: driver.text_of(content) == expected)
@@ -863,6 +861,232 @@ def chinese_input(program):
     program.press(program.button(main, "保存文件"))
     program.answer_message(SAVED)
     wait_for_list(program, ["堆雪人"], 1)
+def read_aloud(window, what):
+    """Reads a window's whole tree as a screen reader would: the window is a frame or a dialog,
+    and every control a person acts on has a name of its own."""
+    role = window.get_role()
+    expect(role != driver.Atspi.Role.FILLER, f"{what} reads as a filler")
+    problems = driver.unspoken_controls(window)
+    expect(not problems, f"{what}: controls without a name of their own: {problems}")
+
+
+def read_and_close(program, title):
+    read_aloud(program.window(title), f"the window '{title}'")
+    program.close_window(title)
+    wait_for_window_gone(program, title)
+
+
+def no_filler_windows(program):
+    fillers = [driver.describe(w) for w in driver.children(program.app())
+               if driver.is_showing(w) and w.get_role() == driver.Atspi.Role.FILLER]
+    expect(not fillers, f"top-level windows that read as fillers: {fillers}")
+
+
+def accessible_tree(program):
+    """Opens every window of the program and reads each whole tree through the accessibility bus,
+    as a screen reader would."""
+    main = main_window(program)
+    read_aloud(main, "the main window")
+    read_aloud(past_entries(program), "the past-entries window")
+    welcome = program.window(WELCOME)
+    read_aloud(welcome, "the welcome window")
+    no_filler_windows(program)
+
+    # From the welcome window: the version check, then the book to open (which closes it).
+    program.press(program.button(welcome, "在线升级"))
+    read_and_close(program, "在线升级")
+    program.press(program.button(welcome, "假期续写"))
+    read_and_close(program, OPEN_BOOK)
+    wait_for_window_gone(program, WELCOME)
+    # The welcome window again, from the main window, and the new book from there.
+    program.press(program.button(main, "欢迎窗口"))
+    program.press(program.button(program.window(WELCOME), "日记开篇"))
+    read_and_close(program, NEW_BOOK)
+
+    for caption, title in (("导入导出", EXPORT_IMPORT), ("发送日记", SEND_MAIL),
+                           ("相关属性", "修改信息"), ("字体设置", "字体")):
+        program.press(program.button(main, caption))
+        read_and_close(program, title)
+
+    # The colour pickers, shown from the toolbar, and the grid one of them drops down.
+    for caption, picker_id in (("背景颜色", "颜色选择器1"), ("字体颜色", "颜色选择器2")):
+        # The toolbar button, whose id is its caption; the picker has the same name.
+        program.press(program.control(main, caption))
+        picker = program.control(main, picker_id)
+        wait_for(f"the picker {caption} shown", lambda picker=picker: driver.is_showing(picker))
+        expect(driver.name_of(picker) == caption,
+               f"the picker {picker_id} is named '{driver.name_of(picker)}', not '{caption}'")
+    read_aloud(main, "the main window with its colour pickers")
+    program.press(program.control(main, "颜色选择器2"))
+    grid = wait_for("the colour grid",
+                    lambda: next(iter(driver.shown_popup_windows("颜色列表")), None))
+    read_aloud(grid, "the colour grid")
+    no_filler_windows(program)
+    program.press(program.button(grid, "红色"))
+    wait_for("the colour grid to close", lambda: not driver.is_showing(grid))
+
+    # A message box, with its text and its button.
+    program.set_text(program.control(main, "Text_标题"), "读给我听")
+    program.set_text(program.control(main, "Text_内容"), "今天下雪了。")
+    program.press(program.button(main, "保存文件"))
+    read_aloud(program.wait_for_message(SAVED), "the message box")
+    program.answer_message(SAVED)
+    wait_for_list(program, ["读给我听"], 1)
+
+    # The list's menu, and the holiday review it opens.
+    driver.click(list_line(program, "读给我听"), past_entries(program), button=3)
+    menu = wait_for("the list's menu", lambda: next(iter(driver.shown_popup_menus()), None))
+    read_aloud(menu, "the list's menu")
+    program.choose_menu_item("假期回顾")
+    read_and_close(program, "假期回顾")
+    no_filler_windows(program)
+
+
+def keyboard_at(program, description):
+    """Presses Tab until the control with that id has the keyboard focus; returns it."""
+    app = program.app()
+    for _ in range(40):
+        node = wait_for("a control with the keyboard focus", lambda: driver.focused_control(app))
+        if node.get_description() == description:
+            return node
+        driver.key("Tab")
+        wait_for("the focus to move on", lambda node=node: driver.focused_control(app) != node,
+                 timeout=5)
+    raise Failure(f"Tab never reached '{description}'")
+
+
+def keyboard_in(title):
+    """Waits until the window of that title has the keyboard."""
+    wait_for(f"the keyboard in '{title}'", lambda: driver.keyboard_window_title() == title)
+
+
+def open_and_escape(program, keys, title):
+    """Opens a window with keys and closes it with Esc."""
+    driver.key(keys)
+    program.window(title)
+    # A window manager gives the keyboard to the window that opened.
+    driver.give_keyboard_to(title)
+    keyboard_in(title)
+    driver.key("Escape")
+    wait_for_window_gone(program, title)
+
+
+def keyboard_only(program):
+    """Writes, saves, finds, opens and deletes an entry and opens every window with nothing
+    but key presses; the accessibility bus only watches. The private X server has no window
+    manager, so the scenario gives the keyboard to a window where one would: to a window that
+    opens, and to the window below when the one that had the keyboard closes."""
+    driver.listen_for_name_changes()
+    main = main_window(program)
+    caption = driver.name_of(main)
+    program.window(WELCOME)
+
+    # The welcome window: the version check, then the book to open, which closes it.
+    driver.give_keyboard_to(WELCOME)
+    keyboard_at(program, "图形按钮3")
+    driver.key("space")
+    program.window("在线升级")
+    driver.give_keyboard_to("在线升级")
+    driver.key("Escape")
+    wait_for_window_gone(program, "在线升级")
+    driver.give_keyboard_to(WELCOME)
+    keyboard_at(program, "图形按钮1")
+    driver.key("space")
+    program.window(OPEN_BOOK)
+    keyboard_in(OPEN_BOOK)
+    driver.key("Escape")
+    wait_for_window_gone(program, OPEN_BOOK)
+    wait_for_window_gone(program, WELCOME)
+
+    # The welcome window again from the main window's button, and the new book from there.
+    driver.give_keyboard_to(caption)
+    keyboard_at(program, "按钮4")
+    driver.key("space")
+    program.window(WELCOME)
+    keyboard_in(WELCOME)
+    keyboard_at(program, "图形按钮2")
+    driver.key("space")
+    program.window(NEW_BOOK)
+    keyboard_in(NEW_BOOK)
+    driver.key("Escape")
+    wait_for_window_gone(program, NEW_BOOK)
+
+    # The toolbar's windows, by their shortcuts, and the holiday review.
+    driver.give_keyboard_to(caption)
+    for keys, title in (("ctrl+shift+e", EXPORT_IMPORT), ("ctrl+shift+m", SEND_MAIL),
+                        ("ctrl+shift+i", "修改信息"), ("ctrl+shift+f", "字体"),
+                        ("ctrl+r", "假期回顾")):
+        open_and_escape(program, keys, title)
+        driver.give_keyboard_to(caption)
+
+    # A colour picker: shown by its shortcut, its grid dropped down and a colour chosen.
+    driver.key("ctrl+shift+c")
+    picker = program.control(main, "颜色选择器2")
+    wait_for("the text colour picker to have the keyboard",
+             lambda: driver.focused_control(program.app()) == picker)
+    driver.key("space")
+    grid = wait_for("the colour grid",
+                    lambda: next(iter(driver.shown_popup_windows("颜色列表")), None))
+    driver.key("Tab", "space")
+    wait_for("the colour grid to close", lambda: not driver.is_showing(grid))
+
+    # Write and save an entry.
+    keyboard_in(caption)
+    keyboard_at(program, "Text_标题")
+    driver.type_keys("Snow Day")
+    keyboard_at(program, "Text_内容")
+    driver.type_keys("We built a snowman.")
+    driver.key("ctrl+s")
+    program.wait_for_message(SAVED)
+    keyboard_in("信息：")
+    driver.key("Return")
+    wait_for_list(program, ["Snow Day"], 1)
+    wait_for("the save heard", lambda: "《Snow Day》已保存" in driver.heard_names("保存结果"))
+
+    # The calendar: the arrows move the focused day and a screen reader follows; Enter chooses
+    # the day as a click does, and again lets it go.
+    driver.give_keyboard_to(caption)  # back from the closed message box
+    driver.key("ctrl+f")
+    keyboard_in(PAST_ENTRIES)
+    search_box = program.control(past_entries(program), SEARCH_BOX)
+    keyboard_at(program, CALENDAR)
+    today = program_today()
+    tomorrow = today + datetime.timedelta(days=1)
+    for key_name, day, mark in (("Right", tomorrow, ""), ("Left", today, " 有日记")):
+        driver.key(key_name)
+        date = f"{day.month}月{day.day}日 "
+        wait_for(f"the focus heard on the day '{date}...{mark}'", lambda date=date, mark=mark: any(
+            name.startswith(date) and name.endswith(mark) for name in driver.heard_focus()))
+    driver.key("Return")
+    chosen = f"往事列表，{today.month}月{today.day}日的日记，1篇"
+    wait_for(f"'{chosen}' heard", lambda: chosen in driver.heard_names("列表框1"))
+    driver.key("Return")
+    wait_for("the whole list heard again", lambda: driver.heard_names("列表框1")[-1:] == ["往事列表"])
+
+    # Find it, open it, delete it.
+    driver.key("ctrl+f")
+    wait_for("the search box to have the keyboard",
+             lambda: driver.focused_control(program.app()) == search_box)
+    driver.type_keys("snowman")
+    wait_for_lines(program, ["Snow Day"], "the search for snowman")
+    wait_for("the search heard", lambda: "往事列表，含“snowman”的日记，1篇"
+             in driver.heard_names("列表框1"))
+    # Tab frames the list's first line; Space selects it, Enter opens it.
+    keyboard_at(program, "列表框1")
+    driver.key("space", "Return")
+    wait_for_editor(program, "Snow Day", "We built a snowman.")
+    # Back to the list: the search box is a key away, and Tab leads on to the list.
+    keyboard_in(PAST_ENTRIES)
+    driver.key("ctrl+f")
+    wait_for("the search box to have the keyboard",
+             lambda: driver.focused_control(program.app()) == search_box)
+    keyboard_at(program, "列表框1")
+    driver.key("space", "Delete")
+    question = "真的要删除《Snow Day》这篇日记吗？"
+    program.wait_for_message(question)
+    keyboard_in("信息：")
+    driver.key("Return")
+    wait_for_lines(program, [], "the list after the deletion")
 
 
 SCENARIOS = {
@@ -883,6 +1107,8 @@ SCENARIOS = {
     "unsaved_writing_asked": unsaved_writing_asked,
     "saved_entry_stays_saved": saved_entry_stays_saved,
     "chinese_input": chinese_input,
+    "accessible_tree": accessible_tree,
+    "keyboard_only": keyboard_only,
 }
 
 

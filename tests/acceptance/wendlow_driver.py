@@ -73,7 +73,10 @@ def stays_absent(what, probe, duration):
 
 _a11y_connection = None
 _popup_listener = None
+_name_listener = None
+_focus_listener = None
 _shown_popups = []
+_shown_windows = []
 
 
 def connect_accessibility_bus():
@@ -105,10 +108,57 @@ def connect_accessibility_bus():
     return address
 
 
+_name_changes = []
+_focus_changes = []
+
+
+def listen_for_name_changes():
+    """Starts keeping what a screen reader hears change: every new accessible name the program
+    reports, as (the object's id, its new name), and the name of every object that gets the
+    focus."""
+    global _name_listener, _focus_listener
+    _name_listener = Atspi.EventListener.new(_on_name_change)
+    _name_listener.register("object:property-change:accessible-name")
+    _focus_listener = Atspi.EventListener.new(_on_focus)
+    _focus_listener.register("object:state-changed:focused")
+
+
+def _on_focus(event):
+    try:
+        if event.detail1 == 1:
+            _focus_changes.append(event.source.get_name() or "")
+    except GLib.Error:
+        pass  # gone again before we looked
+
+
+def heard_focus():
+    """The names of the objects that got the focus, in order, since listening began."""
+    _pump_events()
+    return list(_focus_changes)
+
+
+def _on_name_change(event):
+    try:
+        _name_changes.append((event.source.get_description() or "", event.source.get_name() or ""))
+    except GLib.Error:
+        pass  # gone again before we looked
+
+
+def heard_names(description):
+    """The names the object with that id was given, in order, since listening began."""
+    _pump_events()
+    return [name for source, name in _name_changes if source == description]
+
+
 def _on_showing(event):
     try:
-        if event.detail1 == 1 and event.source.get_role() == Atspi.Role.POPUP_MENU:
+        if event.detail1 != 1:
+            return
+        role = event.source.get_role()
+        if role == Atspi.Role.POPUP_MENU:
             _shown_popups.append(event.source)
+        elif role in (Atspi.Role.FRAME, Atspi.Role.DIALOG, Atspi.Role.WINDOW):
+            _shown_windows.append(event.source)
     except GLib.Error:
         pass  # gone again before we looked
 
@@ -131,6 +181,20 @@ def shown_popup_menus():
             pass
     _shown_popups[:] = list(reversed(showing))
     return showing
+
+
+def shown_popup_windows(description):
+    """Pop-up windows other than menus on screen now with that description (their id); like
+    the menus, they are found only through the event their showing sends."""
+    _pump_events()
+    found = []
+    for window in _shown_windows:
+        try:
+            if is_showing(window) and window.get_description() == description:
+                found.append(window)
+        except GLib.Error:
+            pass
+    return found
 
 
 def _live(app):
@@ -199,6 +263,56 @@ def read_bytes(path):
             return f.read()
     except FileNotFoundError:
         return b""
+
+
+# Roles of the controls a person acts on; each needs a name a screen reader can say.
+ACTIONABLE_ROLES = {
+    Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX,
+    Atspi.Role.RADIO_BUTTON, Atspi.Role.COMBO_BOX, Atspi.Role.TEXT, Atspi.Role.ENTRY,
+    Atspi.Role.PASSWORD_TEXT, Atspi.Role.LIST, Atspi.Role.LIST_BOX, Atspi.Role.TABLE,
+    Atspi.Role.TREE, Atspi.Role.TREE_TABLE, Atspi.Role.SLIDER, Atspi.Role.SPIN_BUTTON,
+    Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM, Atspi.Role.RADIO_MENU_ITEM,
+    Atspi.Role.PAGE_TAB,
+}
+
+
+def _is_caption_id(object_name):
+    """Whether an id is itself a caption a person reads, as the toolbar buttons' ids are their
+    captions ("保存文件"); internal ids carry Latin letters, digits or underscores ("编辑框5",
+    "Text_标题")."""
+    return bool(object_name) and not any(c.isascii() for c in object_name)
+
+
+def unspoken_controls(acc, max_depth=12):
+    """What a screen reader cannot say in the tree below acc: showing controls a person acts on
+    without a name, or named with their id. The description holds the id while the program
+    runs with WENDLOW_TEST_IDS=1. Returns "role 'name' [id]" for each."""
+    found = []
+    for node in descendants(acc, max_depth):
+        try:
+            if node.get_role() not in ACTIONABLE_ROLES or not is_showing(node):
+                continue
+            name = name_of(node).strip()
+            object_name = node.get_description() or ""
+            if not name or (name == object_name and not _is_caption_id(object_name)):
+                found.append(describe(node))
+        except GLib.Error:
+            continue  # gone while we looked
+    return found
+
+
+def focused_control(app):
+    """The control with the keyboard focus in the program's windows on screen, or None."""
+    for window in children(app):
+        try:
+            if not is_showing(window):
+                continue
+            for node in descendants(window):
+                if node.get_state_set().contains(Atspi.StateType.FOCUSED):
+                    return node
+        except GLib.Error:
+            continue
+    return None
 
 
 def describe(acc):
@@ -475,9 +589,48 @@ def type_keys(text):
     _xdotool("type", "--delay", 30, text)
 
 
-def press_keys(*keys):
-    """Presses keys by their X names ("Return", "ctrl+a") one after another."""
-    _xdotool("key", "--delay", 30, *keys)
+def key(*keys):
+    """Presses keys (xdotool names: "Tab", "ctrl+s", "shift+F10") one after the other, into the
+    window that has the keyboard."""
+    _xdotool("key", "--delay", 80, *keys)
+
+
+def give_keyboard_to(title):
+    """Gives the keyboard to the program's window of that title, as a window manager does for a
+    window that opens or is switched to with Alt+Tab. The private X server runs none, and
+    without it a window the program shows without asking for the keyboard never gets it."""
+    from Xlib import X
+
+    window = _mapped_window_titled(title)
+    if window is None:
+        raise Failure(f"no mapped X window titled '{title}'")
+    window.set_input_focus(X.RevertToParent, X.CurrentTime)
+    _x().sync()
+
+
+def keyboard_window_title():
+    """The title of the window that has the keyboard, or None."""
+    focus = _x().get_input_focus().focus
+    for window, _ in _mapped_toplevels():
+        if window == focus:
+            prop = window.get_full_property(_x().intern_atom("_NET_WM_NAME"),
+                                            _x().intern_atom("UTF8_STRING"))
+            return prop.value.decode("utf-8", "replace") if prop else None
+    return None
+
+
+def _mapped_window_titled(title):
+    d = _x()
+    net_name = d.intern_atom("_NET_WM_NAME")
+    utf8 = d.intern_atom("UTF8_STRING")
+    for win, _ in _mapped_toplevels():
+        try:
+            prop = win.get_full_property(net_name, utf8)
+        except Exception:  # destroyed between the listing and the look
+            continue
+        if prop and prop.value.decode("utf-8", "replace") == title:
+            return win
+    return None
 
 
 def click(acc, top, button=1, count=1):
@@ -534,14 +687,7 @@ def _send_delete_window(title):
     d = _x()
     wm_protocols = d.intern_atom("WM_PROTOCOLS")
     wm_delete = d.intern_atom("WM_DELETE_WINDOW")
-    net_name = d.intern_atom("_NET_WM_NAME")
-    utf8 = d.intern_atom("UTF8_STRING")
-    target = None
-    for win, _ in _mapped_toplevels():
-        prop = win.get_full_property(net_name, utf8)
-        if prop and prop.value.decode("utf-8", "replace") == title:
-            target = win
-            break
+    target = _mapped_window_titled(title)
     if target is None:
         raise Failure(f"no mapped X window titled '{title}'")
     event = protocol.event.ClientMessage(window=target, client_type=wm_protocols,

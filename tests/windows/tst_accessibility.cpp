@@ -2,16 +2,24 @@
 // has a name of its own (not its id, not its group box's title), and the windows are frames.
 
 #include "accessible_roles.h"
+#include "lunar_calendar.h"
 #include "program_fixture.h"
+#include "status_line.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
+
+#include <functional>
 
 using namespace wendlow;
 using namespace wendlow::test;
@@ -63,6 +71,8 @@ class TestAccessibility : public QObject {
     void windowsAtStartNameEveryControl();
     void everyWindowNamesEveryControl_data();
     void everyWindowNamesEveryControl();
+    void pastEntriesListSaysWhatItHolds();
+    void mainWindowSaysTheSaveResult();
 };
 
 void TestAccessibility::windowsAtStartNameEveryControl() {
@@ -101,6 +111,69 @@ void TestAccessibility::everyWindowNamesEveryControl() {
     QVERIFY(window);
     QCOMPARE(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Window);
     QVERIFY2(unnamed(window).isEmpty(), qPrintable(unnamed(window).join(QStringLiteral(", "))));
+}
+
+// A day or a search narrows the list while the focus stays in the calendar or the search box;
+// the list's name, which a screen reader reads out when it changes, says what is left.
+void TestAccessibility::pastEntriesListSaysWhatItHolds() {
+    ProgramFixture f;
+    // Every entry of the fixture is written on 2010-02-01.
+    QVERIFY(f.start({.welcomeHidden = true, .entries = {"堆雪人", "打雪仗", "吃西瓜"}}));
+    PastEntriesWindow* window = f.pastEntries();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(
+        window->findChild<QListView*>(QStringLiteral("列表框1")));
+    auto* calendar = window->findChild<LunarCalendar*>();
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("往事列表"));
+
+    const auto day = [calendar] { calendar->clickDay(QDate(2010, 2, 1)); };
+    const auto search = [window](const char* text) {
+        return [window, text] { window->searchBox()->setText(QString::fromUtf8(text)); };
+    };
+    const std::pair<std::function<void()>, QString> steps[] = {
+        {day, QStringLiteral("往事列表，2月1日的日记，3篇")},
+        {search("雪"), QStringLiteral("往事列表，2月1日含“雪”的日记，2篇")},
+        // The day clicked again is no longer chosen.
+        {day, QStringLiteral("往事列表，含“雪”的日记，2篇")},
+        // What is typed is not taken for a place of the count.
+        {search("%2"), QStringLiteral("往事列表，含“%2”的日记，0篇")},
+        {search(""), QStringLiteral("往事列表")},
+    };
+    for (const auto& [step, name] : steps) {
+        step();
+        QCOMPARE(list->text(QAccessible::Name), name);
+    }
+}
+
+void TestAccessibility::mainWindowSaysTheSaveResult() {
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    MainWindow& main = f.main();
+    auto* status = main.findChild<StatusLine*>();
+    QVERIFY(status);
+    QAccessibleInterface* line = QAccessible::queryAccessibleInterface(status);
+    QCOMPARE(line->role(), QAccessible::StatusBar);
+    QCOMPARE(line->text(QAccessible::Name), QString());
+
+    const std::pair<QString, QString> saves[] = {
+        {QStringLiteral("堆雪人"), QStringLiteral("《堆雪人》已保存")},
+        {QString(), QStringLiteral("日记已保存")},
+    };
+    for (const auto& [title, said] : saves) {
+        main.findChild<QLineEdit*>(QStringLiteral("Text_标题"))->setText(title);
+        main.findChild<QPlainTextEdit*>(QStringLiteral("Text_内容"))
+            ->setPlainText(QStringLiteral("下雪了"));
+        QTest::mouseClick(main.findChild<QToolButton*>(QStringLiteral("保存文件")), Qt::LeftButton);
+        QCOMPARE(line->text(QAccessible::Name), said);
+    }
+
+    // A save that fails says nothing new.
+    status->clear();
+    main.findChild<QLineEdit*>(QStringLiteral("Text_标题"))->setText(QStringLiteral("不行"));
+    main.findChild<QPlainTextEdit*>(QStringLiteral("Text_内容"))->setPlainText(QStringLiteral("x"));
+    QVERIFY(QFile::remove(f.path(QStringLiteral("开心假期/Diary.edb"))));
+    QVERIFY(QDir().mkdir(f.path(QStringLiteral("开心假期/Diary.edb"))));
+    QTest::mouseClick(main.findChild<QToolButton*>(QStringLiteral("保存文件")), Qt::LeftButton);
+    QCOMPARE(line->text(QAccessible::Name), QString());
 }
 
 QTEST_MAIN(TestAccessibility)

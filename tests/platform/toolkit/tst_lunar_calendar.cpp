@@ -1,8 +1,12 @@
+#include "accessible_roles.h"
 #include "lunar_calendar.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace wendlow;
@@ -39,6 +43,34 @@ int markPixels(const QImage& image) {
     return count;
 }
 
+// The table a screen reader finds for the calendar's grid of days.
+QAccessibleInterface* dayGrid(const LunarCalendar& calendar) {
+    return QAccessible::queryAccessibleInterface(calendar.findChild<QAbstractItemView*>());
+}
+
+// The names of the grid's cells, week by week.
+QStringList cellNames(QAccessibleTableInterface& table) {
+    QStringList names;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        for (int column = 0; column < table.columnCount(); ++column) {
+            names << table.cellAt(row, column)->text(QAccessible::Name);
+        }
+    }
+    return names;
+}
+
+QAccessibleInterface* cellNamed(QAccessibleTableInterface& table, const QString& prefix) {
+    for (int row = 0; row < table.rowCount(); ++row) {
+        for (int column = 0; column < table.columnCount(); ++column) {
+            QAccessibleInterface* cell = table.cellAt(row, column);
+            if (cell->text(QAccessible::Name).startsWith(prefix)) {
+                return cell;
+            }
+        }
+    }
+    return nullptr;
+}
+
 QImage render(QCalendarWidget& calendar) {
     calendar.setGeometry(0, 0, 365, 262);
     calendar.setSelectedDate(QDate(2023, 3, 10));
@@ -56,6 +88,9 @@ class TestLunarCalendar : public QObject {
     void bothLinesFitTheCells();
     void keepsTheCalendarBehaviour();
     void marksDaysAndFramesTheChosenOne();
+    void daysReadAsATableOfNamedCells();
+    void selectedDayIsTheSelectedAndFocusedCell();
+    void pressingACellChoosesItsDay();
 };
 
 // March 2023 holds 闰二月 (from the 22nd) and the month names of 二月 and 三月 in its grey days.
@@ -138,6 +173,140 @@ void TestLunarCalendar::marksDaysAndFramesTheChosenOne() {
     lunar.setMarkedDays({}, QString());
     lunar.setChosenDay(std::nullopt);
     QCOMPARE(markPixels(render(lunar)), 0);
+}
+
+// March 2023: 二月 ends on the 21st, 闰二月 starts on the 22nd.
+void TestLunarCalendar::daysReadAsATableOfNamedCells() {
+    installAccessibleInterfaces();
+    LunarCalendar calendar(nullptr);
+    calendar.setDayMark(QStringLiteral("有日记"));
+    calendar.setMarkedDays({QDate(2023, 3, 22), QDate(2023, 2, 27)},
+                           QStringLiteral("有日记的日子"));
+    calendar.setGeometry(0, 0, 365, 262);
+    calendar.setSelectedDate(QDate(2023, 3, 10));
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+
+    QAccessibleInterface* grid = dayGrid(calendar);
+    QVERIFY(grid);
+    QCOMPARE(grid->role(), QAccessible::Table);
+    QCOMPARE(grid->text(QAccessible::Name), calendar.accessibleName());
+    QAccessibleTableInterface* table = grid->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 6);
+    QCOMPARE(table->columnCount(), 7);
+
+    // Six weeks of days in a row, each cell named with its own date.
+    const QStringList names = cellNames(*table);
+    const auto firstOfMonth = names.indexOf(QRegularExpression(QStringLiteral("^3月1日 .*")));
+    QVERIFY2(firstOfMonth > 0 && firstOfMonth < 14, qPrintable(names.join(u'|')));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QDate day = QDate(2023, 3, 1).addDays(i - firstOfMonth);
+        const QString date = QStringLiteral("%1月%2日 ").arg(day.month()).arg(day.day());
+        QVERIFY2(names[i].startsWith(date), qPrintable(names[i] + QStringLiteral(" / ") + date));
+    }
+
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("3月10日 "), QStringLiteral("3月10日 十九")},
+        {QStringLiteral("3月21日 "), QStringLiteral("3月21日 三十")},
+        // A lunar month's first day shows the month's name, as the cell does.
+        {QStringLiteral("3月22日 "), QStringLiteral("3月22日 闰二月 有日记")},
+        // A day of the month before, greyed in the grid, is still a day with its mark.
+        {QStringLiteral("2月27日 "), QStringLiteral("2月27日 初八 有日记")},
+    };
+    for (const auto& [prefix, name] : cases) {
+        QAccessibleInterface* cell = cellNamed(*table, prefix);
+        QVERIFY2(cell, qPrintable(prefix));
+        QCOMPARE(cell->text(QAccessible::Name), name);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        // Found again where it is on screen.
+        const QPoint middle = cell->rect().center();
+        QCOMPARE(grid->childAt(middle.x(), middle.y()), cell);
+        QCOMPARE(grid->child(grid->indexOfChild(cell)), cell);
+    }
+
+    // The weekday names head the columns.
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QList<QAccessibleInterface*> headers =
+            table->cellAt(0, column)->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers[0]->role(), QAccessible::ColumnHeader);
+        QVERIFY(!headers[0]->text(QAccessible::Name).isEmpty());
+        QCOMPARE(headers[0]->text(QAccessible::Name), table->columnDescription(column));
+    }
+
+    // Another month renames the same cells.
+    calendar.setCurrentPage(2023, 4);
+    QVERIFY(cellNamed(*table, QStringLiteral("4月20日 三月")));
+    QVERIFY(!cellNamed(*table, QStringLiteral("3月10日 ")));
+}
+
+void TestLunarCalendar::selectedDayIsTheSelectedAndFocusedCell() {
+    installAccessibleInterfaces();
+    LunarCalendar calendar(nullptr);
+    calendar.setGeometry(0, 0, 365, 262);
+    calendar.setSelectedDate(QDate(2023, 3, 10));
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    QAccessibleInterface* grid = dayGrid(calendar);
+    QAccessibleTableInterface* table = grid->tableInterface();
+
+    QAccessibleInterface* tenth = cellNamed(*table, QStringLiteral("3月10日 "));
+    QVERIFY(tenth->state().selected);
+    QVERIFY(!cellNamed(*table, QStringLiteral("3月11日 "))->state().selected);
+    QCOMPARE(table->selectedCells(), QList<QAccessibleInterface*>{tenth});
+
+    auto* view = calendar.findChild<QAbstractItemView*>();
+    calendar.activateWindow();
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    QVERIFY(tenth->state().focused);
+    QCOMPARE(grid->focusChild(), tenth);
+
+    // The keys move the focused cell: a day right, a month on.
+    const std::pair<Qt::Key, QString> moves[] = {
+        {Qt::Key_Right, QStringLiteral("3月11日 二十")},
+        {Qt::Key_Down, QStringLiteral("3月18日 廿七")},
+        {Qt::Key_PageDown, QStringLiteral("4月18日 廿八")},
+    };
+    for (const auto& [key, name] : moves) {
+        QTest::keyClick(view, key);
+        QAccessibleInterface* focused = grid->focusChild();
+        QVERIFY(focused);
+        QCOMPARE(focused->text(QAccessible::Name), name);
+        QVERIFY(focused->state().focused && focused->state().selected);
+        QVERIFY(!tenth->state().focused);
+    }
+}
+
+void TestLunarCalendar::pressingACellChoosesItsDay() {
+    installAccessibleInterfaces();
+    LunarCalendar calendar(nullptr);
+    calendar.setGeometry(0, 0, 365, 262);
+    calendar.setSelectedDate(QDate(2023, 3, 10));
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    QAccessibleTableInterface* table = dayGrid(calendar)->tableInterface();
+    QSignalSpy clicked(&calendar, &QCalendarWidget::clicked);
+
+    // A day of this month, then one of the next month's shown at the end of the grid, which
+    // turns the page as a click does.
+    const std::pair<QString, QDate> presses[] = {
+        {QStringLiteral("3月22日 "), QDate(2023, 3, 22)},
+        {QStringLiteral("4月2日 "), QDate(2023, 4, 2)},
+    };
+    for (const auto& [prefix, day] : presses) {
+        QAccessibleInterface* cell = cellNamed(*table, prefix);
+        QVERIFY2(cell, qPrintable(prefix));
+        QAccessibleActionInterface* actions = cell->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.takeFirst().at(0).toDate(), day);
+        QCOMPARE(calendar.selectedDate(), day);
+        QCOMPARE(calendar.monthShown(), day.month());
+    }
 }
 
 QTEST_MAIN(TestLunarCalendar)

@@ -10,6 +10,7 @@
 #include "gui_support.h"
 #include "message_boxes.h"
 #include "picture_button.h"
+#include "status_line.h"
 #include "toolbar_pictures.h"
 
 #include <QAccessible>
@@ -112,6 +113,9 @@ class TestToolkit : public QObject {
 
     void accessibleNames();
     void windowsAndComboBoxesForScreenReaders();
+    void colourPickerForScreenReaders();
+    void colourWords();
+    void pictureButtonAndStatusLineForScreenReaders();
 
     void flatStyle();
     void flatComboBoxesHaveArrows_data();
@@ -833,8 +837,110 @@ void TestToolkit::windowsAndComboBoxesForScreenReaders() {
     QCOMPARE(moodBox->text(QAccessible::Value), QStringLiteral("难过"));
     QCOMPARE(QAccessible::queryAccessibleInterface(weather)->text(QAccessible::Name),
              QStringLiteral("天气"));
+    // Their edit lines, which hold the keyboard, say the same.
+    QCOMPARE(QAccessible::queryAccessibleInterface(mood->lineEdit())->text(QAccessible::Name),
+             QStringLiteral("心情"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(weather->lineEdit())->text(QAccessible::Name),
+             QStringLiteral("天气"));
     window->close();
     QTRY_VERIFY(!window);
+}
+
+void TestToolkit::colourPickerForScreenReaders() {
+    installAccessibleInterfaces();
+    QWidget window;
+    window.resize(200, 100);
+    auto* picker = new ColourPicker(&window);
+    picker->setGeometry(10, 10, 80, 24);
+    picker->setAccessibleName(QStringLiteral("字体颜色"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(picker);
+    QVERIFY(read);
+    QCOMPARE(read->role(), QAccessible::ButtonDropDown);
+    QCOMPARE(read->text(QAccessible::Name), QStringLiteral("字体颜色"));
+    QCOMPARE(read->text(QAccessible::Value), QStringLiteral("黑色"));
+    QVERIFY(read->state().hasPopup && read->state().collapsed && !read->state().expanded);
+
+    // Pressing it drops the grid down, as a click does; the swatches are named by their colour.
+    QAccessibleActionInterface* actions = read->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(picker->isDroppedDown());
+    QVERIFY(read->state().expanded);
+    const int red = static_cast<int>(ColourPicker::colours().indexOf(QColor(255, 0, 0)));
+    auto* swatch = picker->findChild<QToolButton*>(QStringLiteral("色块%1").arg(red));
+    QVERIFY(swatch);
+    QAccessibleInterface* swatchRead = QAccessible::queryAccessibleInterface(swatch);
+    QCOMPARE(swatchRead->text(QAccessible::Name), QStringLiteral("红色"));
+    swatchRead->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(picker->colour(), QColor(255, 0, 0));
+    QCOMPARE(read->text(QAccessible::Value), QStringLiteral("红色"));
+    QVERIFY(!read->state().expanded);
+}
+
+void TestToolkit::colourWords() {
+    // Every colour of the grid has a word of its own.
+    QSet<QString> words;
+    for (const QColor& colour : ColourPicker::colours()) {
+        const QString word = ColourPicker::colourWord(colour);
+        QVERIFY2(word.endsWith(u'色') && !words.contains(word), qPrintable(word));
+        words.insert(word);
+    }
+    const std::pair<QColor, QString> cases[] = {
+        {QColor(255, 255, 0), QStringLiteral("黄色")},
+        {QColor(255, 255, 255), QStringLiteral("白色")},
+        {QColor(0, 0, 0), QStringLiteral("黑色")},
+        // Colours of the colour dialog are told by their number.
+        {QColor(1, 2, 3), QStringLiteral("#010203")},
+        {QColor(171, 205, 239), QStringLiteral("#ABCDEF")},
+        {QColor(255, 255, 1), QStringLiteral("#FFFF01")},
+    };
+    for (const auto& [colour, word] : cases) {
+        QCOMPARE(ColourPicker::colourWord(colour), word);
+    }
+}
+
+void TestToolkit::pictureButtonAndStatusLineForScreenReaders() {
+    installAccessibleInterfaces();
+    QWidget window;
+    window.resize(300, 100);
+    auto* button = new PictureButton(QStringLiteral("日记开篇"), &window);
+    button->setGeometry(10, 10, 96, 32);
+    auto* named = new PictureButton(QStringLiteral("开始"), &window);
+    named->setGeometry(110, 10, 96, 32);
+    named->setAccessibleName(QStringLiteral("开始写日记"));
+    auto* status = new StatusLine(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const std::pair<PictureButton*, QString> buttons[] = {{button, QStringLiteral("日记开篇")},
+                                                          {named, QStringLiteral("开始写日记")}};
+    for (const auto& [picture, name] : buttons) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(picture);
+        QCOMPARE(read->role(), QAccessible::Button);
+        QCOMPARE(read->text(QAccessible::Name), name);
+        QVERIFY(read->state().focusable);
+        QSignalSpy clicked(picture, &QAbstractButton::clicked);
+        read->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked.count(), 1);
+        // A disabled button is not pressed.
+        picture->setEnabled(false);
+        read->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked.count(), 1);
+        QVERIFY(read->state().disabled);
+    }
+
+    QAccessibleInterface* line = QAccessible::queryAccessibleInterface(status);
+    QCOMPARE(line->role(), QAccessible::StatusBar);
+    QCOMPARE(line->text(QAccessible::Name), QString());
+    status->announce(QStringLiteral("《堆雪人》已保存"));
+    QCOMPARE(line->text(QAccessible::Name), QStringLiteral("《堆雪人》已保存"));
+    // Heard, not seen.
+    QVERIFY(status->isVisible());
+    QCOMPARE(status->size(), QSize(0, 0));
 }
 
 QTEST_MAIN(TestToolkit)
