@@ -72,7 +72,7 @@ QString at(int port) {
 }
 
 // Starts the program for the owner 小明, who has mailed before.
-bool startMailing(ProgramFixture& f, ProgramOptions options = {.welcomeHidden = true}) {
+bool startMailing(ProgramFixture& f, const ProgramOptions& options = {.welcomeHidden = true}) {
     if (!f.start(options)) {
         return false;
     }
@@ -567,6 +567,7 @@ void TestSendMail::sendsTheHolidayAsPdf() {
         titles.push_back("第" + std::to_string(i) + "篇");
     }
     std::vector<const char*> names;
+    names.reserve(titles.size());
     for (const std::string& title : titles) {
         names.push_back(title.c_str());
     }
