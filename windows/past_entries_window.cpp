@@ -293,20 +293,27 @@ bool PastEntriesWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool PastEntriesWindow::listKeyPressed(const QKeyEvent& key) {
-    const std::vector<int> rows = selectedRows();
     const bool menuKey = key.key() == Qt::Key_Menu ||
                          (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    const bool lineKey =
+        menuKey || ((enter || key.key() == Qt::Key_Delete) && key.modifiers() == Qt::NoModifier);
+    // Tab brings the keyboard to the current line without choosing it; a key that acts on a
+    // line chooses that one first.
+    const QModelIndex current = list_->currentIndex();
+    if (lineKey && current.isValid() && selectedRows().empty()) {
+        list_->selectionModel()->select(current, QItemSelectionModel::Select);
+    }
+    const std::vector<int> rows = selectedRows();
     if (menuKey) {
         // The menu stands at the current line, or at the top of the list without one.
-        const QModelIndex current = list_->currentIndex();
         const bool atLine = current.isValid() && !rows.empty();
         const QPoint at =
             atLine ? list_->visualRect(current).bottomLeft() + QPoint(8, 0) : QPoint(8, 8);
         rightClicked(list_->viewport()->mapToGlobal(at));
         return true;
     }
-    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-    if ((enter || key.key() == Qt::Key_Delete) && key.modifiers() == Qt::NoModifier) {
+    if (lineKey) {
         // One line at a time: with several chosen, opening or deleting them all is not meant.
         if (rows.size() == 1) {
             chooseLine(rows.front());

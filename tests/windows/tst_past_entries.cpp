@@ -280,8 +280,8 @@ void TestPastEntries::rightClickChoosesTheLineUnderThePointer() {
     QVERIFY(f.fatal.calls.empty());
 }
 
-// Without a mouse: arrows choose a line, Enter opens it, the Menu key and Shift+F10 bring the
-// menu for it.
+// Without a mouse: arrows choose a line (or the keyboard stands on one), Enter opens it, the Menu
+// key and Shift+F10 bring the menu for it.
 void TestPastEntries::keyboardOpensAndOffersTheMenu() {
     ProgramFixture f;
     QVERIFY(f.start({.entries = {"A", "B", "C"}}));
@@ -289,6 +289,13 @@ void TestPastEntries::keyboardOpensAndOffersTheMenu() {
     QVERIFY(window);
     QListView* list = window->list();
     list->setFocus();
+    // Tab leaves the keyboard on the current line without choosing it; Enter opens that line.
+    list->selectionModel()->setCurrentIndex(window->model()->index(0),
+                                            QItemSelectionModel::NoUpdate);
+    QCOMPARE(selectedTitles(window), QStringList());
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(f.main().titleEdit()->text(), QStringLiteral("A"));
+
     leftClickRow(window, 0);
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(selectedTitles(window), stringList({"B"}));
