@@ -12,8 +12,10 @@ namespace wendlow {
 
 namespace {
 
-// The name of a lunar month on its first day stands out in this colour.
+// The name of a lunar month on its first day, and a festival, stand out in this colour.
 const QColor monthStartColour(204, 51, 0);
+// A solar term stands out in this one.
+const QColor solarTermColour(0, 128, 72);
 // Marked days carry a dot, and the chosen day a frame, in this colour.
 const QColor markColour(0, 110, 200);
 
@@ -118,8 +120,8 @@ void LunarCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) 
 }
 
 void LunarCalendar::paintLunarCell(QPainter* painter, const QRect& rect, QDate date) const {
-    const std::optional<LunarDay> lunar = lunarDays_.of(date);
-    if (!lunar) {
+    const CellLabel label = lunarDays_.cellLabel(date);
+    if (label.kind == CellLabel::Kind::None) {
         QCalendarWidget::paintCell(painter, rect, date);
         return;
     }
@@ -145,9 +147,10 @@ void LunarCalendar::paintLunarCell(QPainter* painter, const QRect& rect, QDate d
     QColor colour;
     if (selected) {
         colour = palette().color(QPalette::HighlightedText);
-    } else if (lunar->day == 1) {
-        colour = otherMonth ? blend(monthStartColour, palette().color(QPalette::Base), 0.45)
-                            : monthStartColour;
+    } else if (label.kind != CellLabel::Kind::Day) {
+        const QColor& strong =
+            label.kind == CellLabel::Kind::SolarTerm ? solarTermColour : monthStartColour;
+        colour = otherMonth ? blend(strong, palette().color(QPalette::Base), 0.45) : strong;
     } else if (otherMonth) {
         colour = palette().color(QPalette::Disabled, QPalette::Text);
     } else {
@@ -158,7 +161,7 @@ void LunarCalendar::paintLunarCell(QPainter* painter, const QRect& rect, QDate d
     painter->setClipRect(rect, Qt::IntersectClip);
     painter->setFont(lunarFont);
     painter->setPen(colour);
-    painter->drawText(lunarRect, Qt::AlignHCenter | Qt::AlignTop, lunarCellText(*lunar));
+    painter->drawText(lunarRect, Qt::AlignHCenter | Qt::AlignTop, label.text);
     painter->restore();
 }
 
