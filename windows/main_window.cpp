@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "blank_page_prompts.h"
 #include "book_printing.h"
 #include "colour_picker.h"
 #include "content_box_keys.h"
@@ -101,7 +102,23 @@ MainWindow::MainWindow(Services services)
     buildMusicGroup();
     addFindShortcut(this, services_.host);
 
-    everySecond(this, &MainWindow::mainWindowGreeting);
+    showBlankPagePrompt();
+    everySecond(this, &MainWindow::tick);
+}
+
+void MainWindow::tick() {
+    mainWindowGreeting();
+    showBlankPagePrompt();
+}
+
+void MainWindow::showBlankPagePrompt() {
+    const QDate today = services_.clock.now().date();
+    if (today == promptDay_) {
+        return;
+    }
+    promptDay_ = today;
+    // Placeholder text, never content: it goes as soon as the pupil types, and is never saved.
+    contentEdit_->setPlaceholderText(blankPagePrompt(today, lunarDays_.festivalOn(today)));
 }
 
 void MainWindow::buildEntryGroup() {

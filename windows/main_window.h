@@ -4,6 +4,7 @@
 #include "entry_schema.h"
 #include "field_controls.h"
 #include "fixed_window.h"
+#include "lunar.h"
 #include "services.h"
 
 #include <optional>
@@ -91,6 +92,10 @@ class MainWindow final : public FixedWindow, public EntryEditor {
     void stampDate();
     void applyContentColours();
     void chooseMusic();
+    // What the timer does each second.
+    void tick();
+    // The empty content box's question for the clock's day; asked again when the day changes.
+    void showBlankPagePrompt();
 
     Services services_;
     QLabel* greetingLabel_ = nullptr;
@@ -109,6 +114,8 @@ class MainWindow final : public FixedWindow, public EntryEditor {
     QFont contentFont_;
     std::vector<FieldControl> fieldControls_;
     EntryController* controller_ = nullptr;
+    QDate promptDay_;
+    LunarDays lunarDays_;
 };
 
 } // namespace wendlow
