@@ -23,6 +23,7 @@ RegistryResult writeBook(RegistryTable& table, const BookRecord& book) {
         {BookField::Days, FieldValue::ofInteger(book.days)},
         {BookField::UnlockPassword, FieldValue::ofText(book.password)},
         {BookField::Note, FieldValue::ofText(book.note)},
+        {BookField::DailyGoal, FieldValue::ofInteger(book.dailyGoal)},
     };
     for (const auto& [field, value] : writes) {
         if (!table.write(field, value)) {
@@ -143,6 +144,7 @@ std::optional<BookRecord> BookRegistry::readBook(int position) {
                                      book.note = table.readText(BookField::Note);
                                      book.days = table.readInt32(BookField::Days);
                                      book.password = table.readText(BookField::UnlockPassword);
+                                     book.dailyGoal = table.readInt32(BookField::DailyGoal);
                                      return book;
                                  });
 }

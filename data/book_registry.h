@@ -15,6 +15,8 @@ struct BookRecord {
     Text note;
     qint32 days = 0;
     Text password; // empty: the book is not locked
+    // Characters a day the pupil means to write; 0 for no goal. Registries before it read 0.
+    qint32 dailyGoal = 0;
 
     friend bool operator==(const BookRecord&, const BookRecord&) = default;
 };

@@ -1,5 +1,6 @@
 #include "book_info_window.h"
 
+#include "book_fields.h"
 #include "book_names.h"
 #include "book_refusals.h"
 #include "book_registry.h"
@@ -13,14 +14,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace wendlow {
 
 BookInfoWindow::BookInfoWindow(Services services)
-    : FixedWindow(QStringLiteral("窗口_修改信息"), QStringLiteral("修改信息"), QSize(283, 387)),
+    : FixedWindow(QStringLiteral("窗口_修改信息"), QStringLiteral("修改信息"), QSize(283, 416)),
       services_(std::move(services)) {
     auto* group = place(new QGroupBox(QStringLiteral("基本信息"), this), QStringLiteral("分组框2"),
-                        8, 8, 264, 208);
+                        8, 8, 264, 237);
     label(group, QStringLiteral("标签9"), QStringLiteral("日记本名称"), 2, 23, 64, 24);
     name_ = place(new QLineEdit(group), QStringLiteral("编辑框1"), 66, 27, 190, 20);
     name_->setAccessibleName(QStringLiteral("日记本名称"));
@@ -32,23 +34,28 @@ BookInfoWindow::BookInfoWindow(Services services)
     label(group, QStringLiteral("标签11"), QStringLiteral("天数"), 35, 83, 29, 24);
     days_ = place(new QLineEdit(group), QStringLiteral("编辑框3"), 66, 84, 190, 20);
     days_->setAccessibleName(QStringLiteral("天数"));
-    label(group, QStringLiteral("标签12"), QStringLiteral("开锁密码"), 10, 110, 51, 18);
-    password_ = place(new QLineEdit(group), QStringLiteral("编辑框4"), 66, 113, 190, 20);
+    // The book's newer fields come after its days; what follows moves down.
+    QLabel* goalLabel =
+        label(group, QStringLiteral("标签_字数目标"), QStringLiteral("字数目标"), 10, 110, 51, 24);
+    goal_ = dailyGoalBox(group, QStringLiteral("Spin_字数目标"), 66, 113, 80, 20);
+    goalLabel->setBuddy(goal_);
+    label(group, QStringLiteral("标签12"), QStringLiteral("开锁密码"), 10, 139, 51, 18);
+    password_ = place(new QLineEdit(group), QStringLiteral("编辑框4"), 66, 142, 190, 20);
     password_->setAccessibleName(QStringLiteral("开锁密码"));
-    label(group, QStringLiteral("标签1"), QStringLiteral("留点信息"), 16, 136, 48, 16);
-    note_ = place(new QPlainTextEdit(group), QStringLiteral("编辑框5"), 66, 136, 190, 64);
+    label(group, QStringLiteral("标签1"), QStringLiteral("留点信息"), 16, 165, 48, 16);
+    note_ = place(new QPlainTextEdit(group), QStringLiteral("编辑框5"), 66, 165, 190, 64);
     note_->setAccessibleName(QStringLiteral("留点信息"));
     note_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* saveButton = place(new QPushButton(QStringLiteral("修改信息"), this),
-                             QStringLiteral("按钮6"), 98, 220, 80, 32);
+                             QStringLiteral("按钮6"), 98, 249, 80, 32);
     connect(saveButton, &QPushButton::clicked, this, &BookInfoWindow::save);
     auto* deleteButton = place(new QPushButton(QStringLiteral("删除日记本"), this),
-                               QStringLiteral("按钮7"), 192, 220, 80, 32);
+                               QStringLiteral("按钮7"), 192, 249, 80, 32);
     connect(deleteButton, &QPushButton::clicked, this, &BookInfoWindow::deleteBook);
 
     auto* credits =
-        place(new QGroupBox(credits::kTeam, this), QStringLiteral("分组框3"), 8, 256, 264, 96);
+        place(new QGroupBox(credits::kTeam, this), QStringLiteral("分组框3"), 8, 285, 264, 96);
     const struct {
         const char* name;
         QString text;
@@ -92,6 +99,7 @@ void BookInfoWindow::created() {
     days_->setText(QString::number(book.days));
     password_->setText(toUnicode(book.password));
     note_->setPlainText(withShownLineBreaks(toUnicode(book.note)));
+    goal_->setValue(book.dailyGoal);
 }
 
 void BookInfoWindow::save() {
@@ -113,6 +121,7 @@ void BookInfoWindow::writeBook() {
     book.days = BookRegistry::daysFromNumber(textToNumber(fromUnicode(days_->text())));
     book.password = fromUnicode(password_->text());
     book.note = fromUnicode(withStoredLineBreaks(note_->toPlainText()));
+    book.dailyGoal = goal_->value();
 
     // A new name takes the folder along, so the entries stay with the book; a rename cut short
     // is mended at the next start.

@@ -5,6 +5,7 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
 
 namespace wendlow {
 
@@ -30,6 +31,7 @@ class BookInfoWindow final : public FixedWindow {
     QLineEdit* days_ = nullptr;
     QLineEdit* password_ = nullptr;
     QPlainTextEdit* note_ = nullptr;
+    QSpinBox* goal_ = nullptr;
 };
 
 } // namespace wendlow

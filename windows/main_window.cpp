@@ -4,6 +4,7 @@
 #include "book_printing.h"
 #include "colour_picker.h"
 #include "content_box_keys.h"
+#include "content_counter.h"
 #include "credits.h"
 #include "entry_kinds.h"
 #include "greetings.h"
@@ -101,6 +102,15 @@ MainWindow::MainWindow(Services services)
 
     buildMusicGroup();
     addFindShortcut(this, services_.host);
+
+    // Below everything, at a place and size of its own: a count of any length moves nothing.
+    countLabel_ = label(this, QStringLiteral("标签_字数"), QString(), 12, 584, 496, 18);
+    countLabel_->setAccessibleName(QStringLiteral("字数"));
+    counter_ = new ContentCounter(contentEdit_, countLabel_);
+    const auto showGoal = [this] { counter_->setGoal(services_.book.record().dailyGoal); };
+    showGoal();
+    connect(&services_.book, &BookSession::bookChanged, this, showGoal);
+    connect(&services_.book, &BookSession::recordChanged, this, showGoal);
 
     showBlankPagePrompt();
     everySecond(this, &MainWindow::tick);

@@ -20,6 +20,7 @@ class QToolBar;
 namespace wendlow {
 
 class ColourPicker;
+class ContentCounter;
 
 // The window in which entries are written: a control per field of the entry, the toolbar above
 // the content, the greeting line and the music controls. What saving does is the entry
@@ -69,6 +70,7 @@ class MainWindow final : public FixedWindow, public EntryEditor {
     QComboBox* moodCombo() const { return moodCombo_; }
     QComboBox* weatherCombo() const { return weatherCombo_; }
     QPlainTextEdit* contentEdit() const { return contentEdit_; }
+    ContentCounter* contentCounter() const { return counter_; }
 
   signals:
     void mainWindowClosed();
@@ -114,6 +116,8 @@ class MainWindow final : public FixedWindow, public EntryEditor {
     QFont contentFont_;
     std::vector<FieldControl> fieldControls_;
     EntryController* controller_ = nullptr;
+    QLabel* countLabel_ = nullptr;
+    ContentCounter* counter_ = nullptr;
     QDate promptDay_;
     LunarDays lunarDays_;
 };

@@ -7,6 +7,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
 
 namespace wendlow {
 
@@ -32,6 +33,7 @@ class NewBookWindow final : public FixedWindow {
     QCheckBox* rememberName_ = nullptr;
     QLineEdit* password_ = nullptr;
     QPlainTextEdit* note_ = nullptr;
+    QSpinBox* goal_ = nullptr;
 };
 
 } // namespace wendlow

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace wendlow;
@@ -33,7 +34,7 @@ struct Form {
           remember(window->findChild<QCheckBox*>(QStringLiteral("选择框1"))),
           password(window->findChild<QLineEdit*>(QStringLiteral("Text_开锁密码"))),
           note(window->findChild<QPlainTextEdit*>(QStringLiteral("Text_留点信息"))),
-          window_(window) {}
+          goal(window->findChild<QSpinBox*>(QStringLiteral("Spin_字数目标"))), window_(window) {}
 
     void press(const char* button) const {
         QTest::mouseClick(window_->findChild<QAbstractButton*>(QString::fromUtf8(button)),
@@ -53,6 +54,7 @@ struct Form {
     QCheckBox* remember;
     QLineEdit* password;
     QPlainTextEdit* note;
+    QSpinBox* goal;
 
   private:
     QWidget* window_;
@@ -224,20 +226,31 @@ void TestNewBook::creates_data() {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("note");
     QTest::addColumn<BookRecord>("stored");
+    QTest::addColumn<QString>("goal"); // typed into the goal box; empty: left alone
 
-    QTest::newRow("7, nothing else") << QStringLiteral("7") << QString() << QString()
-                                     << BookRecord{gbk("寒假"), gbk("小明"), Text(), 7, Text()};
+    QTest::newRow("7, nothing else")
+        << QStringLiteral("7") << QString() << QString()
+        << BookRecord{gbk("寒假"), gbk("小明"), Text(), 7, Text()} << QString();
     QTest::newRow("password and two-line note")
         << QStringLiteral("30") << QStringLiteral("abc") << QStringLiteral("第一行\n第二行")
-        << BookRecord{gbk("寒假"), gbk("小明"), gbk("第一行\r\n第二行"), 30, gbk("abc")};
+        << BookRecord{gbk("寒假"), gbk("小明"), gbk("第一行\r\n第二行"), 30, gbk("abc")}
+        << QString();
     QTest::newRow("days abc") << QStringLiteral("abc") << QString() << QString()
-                              << BookRecord{gbk("寒假"), gbk("小明"), Text(), 0, Text()};
+                              << BookRecord{gbk("寒假"), gbk("小明"), Text(), 0, Text()}
+                              << QString();
     QTest::newRow("days 3.9") << QStringLiteral("3.9") << QString() << QString()
-                              << BookRecord{gbk("寒假"), gbk("小明"), Text(), 3, Text()};
-    QTest::newRow("days full-width 31") << QStringLiteral("３１") << QString() << QString()
-                                        << BookRecord{gbk("寒假"), gbk("小明"), Text(), 31, Text()};
+                              << BookRecord{gbk("寒假"), gbk("小明"), Text(), 3, Text()}
+                              << QString();
+    QTest::newRow("days full-width 31")
+        << QStringLiteral("３１") << QString() << QString()
+        << BookRecord{gbk("寒假"), gbk("小明"), Text(), 31, Text()} << QString();
     QTest::newRow("days empty") << QString() << QString() << QString()
-                                << BookRecord{gbk("寒假"), gbk("小明"), Text(), 0, Text()};
+                                << BookRecord{gbk("寒假"), gbk("小明"), Text(), 0, Text()}
+                                << QString();
+    BookRecord withGoal{gbk("寒假"), gbk("小明"), Text(), 7, Text()};
+    withGoal.dailyGoal = 300;
+    QTest::newRow("a daily goal of 300")
+        << QStringLiteral("7") << QString() << QString() << withGoal << QStringLiteral("300");
 }
 
 void TestNewBook::creates() {
@@ -245,6 +258,7 @@ void TestNewBook::creates() {
     QFETCH(QString, password);
     QFETCH(QString, note);
     QFETCH(BookRecord, stored);
+    QFETCH(QString, goal);
 
     ProgramFixture f;
     QVERIFY(f.start({.welcomeHidden = true}));
@@ -259,6 +273,10 @@ void TestNewBook::creates() {
             retype(form.days->lineEdit(), days);
             typeText(form.password, password);
             form.note->setPlainText(note);
+            QCOMPARE(form.goal->value(), 0);
+            if (!goal.isEmpty()) {
+                retype(form.goal->findChild<QLineEdit*>(), goal);
+            }
             form.press("按钮_创建");
             QCOMPARE(f.boxes.shown, std::vector<Text>{kCreated});
             closed = closedOnceIdle(window);
