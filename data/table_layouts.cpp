@@ -38,8 +38,10 @@ const TableLayout& registryTable() {
             {gbk("开锁密码"), FieldKind::FixedText, 20},
             // Version 2: what the pupil means to write a day.
             {gbk("字数目标"), FieldKind::Integer, 20},
+            // Version 3: the holiday's first day, "2027-01-20"; empty when the book names none.
+            {gbk("假期开始"), FieldKind::FixedText, 20},
         },
-        2,
+        3,
     };
     return layout;
 }

@@ -3,6 +3,7 @@
 #include "fixed_window.h"
 #include "services.h"
 
+class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
@@ -32,6 +33,7 @@ class BookInfoWindow final : public FixedWindow {
     QLineEdit* password_ = nullptr;
     QPlainTextEdit* note_ = nullptr;
     QSpinBox* goal_ = nullptr;
+    QDateEdit* start_ = nullptr;
 };
 
 } // namespace wendlow

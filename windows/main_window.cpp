@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "blank_page_prompts.h"
+#include "book_fields.h"
 #include "book_printing.h"
 #include "colour_picker.h"
 #include "content_box_keys.h"
@@ -63,7 +64,7 @@ MainWindow::MainWindow(Services services)
     addPrintShortcut(this, services_);
     addReviewShortcut(this, services_);
 
-    contentEdit_ = place(new QPlainTextEdit(this), QStringLiteral("Text_内容"), 8, 154, 504, 392);
+    contentEdit_ = place(new QPlainTextEdit(this), QStringLiteral("Text_内容"), 8, 154, 504, 372);
     contentEdit_->setAccessibleName(QStringLiteral("日记内容"));
     contentEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tabLeavesTheBox(contentEdit_);
@@ -103,14 +104,28 @@ MainWindow::MainWindow(Services services)
     buildMusicGroup();
     addFindShortcut(this, services_.host);
 
-    // Below everything, at a place and size of its own: a count of any length moves nothing.
-    countLabel_ = label(this, QStringLiteral("标签_字数"), QString(), 12, 584, 496, 18);
+    // Under the content box, which gives up a line for it, at a place and size of its own: a
+    // count of any length moves nothing.
+    countLabel_ = label(this, QStringLiteral("标签_字数"), QString(), 12, 528, 300, 18);
     countLabel_->setAccessibleName(QStringLiteral("字数"));
     counter_ = new ContentCounter(contentEdit_, countLabel_);
-    const auto showGoal = [this] { counter_->setGoal(services_.book.record().dailyGoal); };
-    showGoal();
-    connect(&services_.book, &BookSession::bookChanged, this, showGoal);
-    connect(&services_.book, &BookSession::recordChanged, this, showGoal);
+    holidayLabel_ = label(this, QStringLiteral("标签_假期第几天"), QString(), 312, 528, 196, 18);
+    holidayLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The holiday's day follows at the next tick: for a book without a start of its own it
+    // means reading the book, which the start of the program does not wait for.
+    const auto bookShown = [this] {
+        counter_->setGoal(services_.book.record().dailyGoal);
+        holiday_.reset();
+    };
+    bookShown();
+    connect(&services_.book, &BookSession::bookChanged, this, bookShown);
+    connect(&services_.book, &BookSession::recordChanged, this, bookShown);
+    // Only a book without a start of its own takes it from its first entry.
+    connect(&services_.book, &BookSession::entriesChanged, this, [this] {
+        if (!services_.book.record().holidayStart.isValid()) {
+            holiday_.reset();
+        }
+    });
 
     showBlankPagePrompt();
     everySecond(this, &MainWindow::tick);
@@ -119,6 +134,18 @@ MainWindow::MainWindow(Services services)
 void MainWindow::tick() {
     mainWindowGreeting();
     showBlankPagePrompt();
+    showHolidayDay();
+}
+
+void MainWindow::showHolidayDay() {
+    const QDate today = services_.clock.now().date();
+    if (!holiday_) {
+        holiday_ = holidaySpanOf(services_.book, today);
+    }
+    const QString text = holidayDayText(*holiday_, today);
+    if (holidayLabel_->text() != text) {
+        holidayLabel_->setText(text);
+    }
 }
 
 void MainWindow::showBlankPagePrompt() {

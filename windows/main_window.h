@@ -4,6 +4,7 @@
 #include "entry_schema.h"
 #include "field_controls.h"
 #include "fixed_window.h"
+#include "holiday_span.h"
 #include "lunar.h"
 #include "services.h"
 
@@ -98,6 +99,8 @@ class MainWindow final : public FixedWindow, public EntryEditor {
     void tick();
     // The empty content box's question for the clock's day; asked again when the day changes.
     void showBlankPagePrompt();
+    // "寒假第5天 / 共31天" while the current book's holiday runs.
+    void showHolidayDay();
 
     Services services_;
     QLabel* greetingLabel_ = nullptr;
@@ -118,6 +121,9 @@ class MainWindow final : public FixedWindow, public EntryEditor {
     EntryController* controller_ = nullptr;
     QLabel* countLabel_ = nullptr;
     ContentCounter* counter_ = nullptr;
+    QLabel* holidayLabel_ = nullptr;
+    // Worked out when first needed after the book, its record or its entries changed.
+    std::optional<HolidaySpan> holiday_;
     QDate promptDay_;
     LunarDays lunarDays_;
 };

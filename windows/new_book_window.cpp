@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -59,6 +60,12 @@ NewBookWindow::NewBookWindow(Services services)
         label(group, QStringLiteral("标签_字数目标"), QStringLiteral("字数目标"), 20, 114, 48, 24);
     goal_ = dailyGoalBox(group, QStringLiteral("Spin_字数目标"), 72, 115, 80, 22);
     goalLabel->setBuddy(goal_);
+    QLabel* startLabel =
+        label(group, QStringLiteral("标签_假期开始"), QStringLiteral("假期开始"), 164, 114, 48, 24);
+    // A new book's holiday starts the day it is made, unless the pupil says otherwise.
+    start_ = holidayStartBox(group, QStringLiteral("Date_假期开始"), 212, 115, 108, 22);
+    start_->setDate(services_.clock.now().date());
+    startLabel->setBuddy(start_);
     label(group, QStringLiteral("标签3"), QStringLiteral("留点信息"), 22, 142, 48, 24);
     note_ = place(new QPlainTextEdit(group), QStringLiteral("Text_留点信息"), 72, 148, 248, 56);
     note_->setAccessibleName(QStringLiteral("留点信息"));
@@ -121,6 +128,7 @@ void NewBookWindow::create() {
     book.password = fromUnicode(password_->text());
     book.note = fromUnicode(withStoredLineBreaks(note_->toPlainText()));
     book.dailyGoal = goal_->value();
+    book.holidayStart = start_->date();
     // The book's files are made and checked before its record is appended; whatever fails,
     // nothing of the new book is left behind and the window keeps what was typed.
     const BookShelf::Created created = BookShelf(services_.data).createBook(book);
@@ -162,6 +170,7 @@ void NewBookWindow::clearAll() {
     days_->setEditText(QString());
     owner_->setEditText(QString());
     goal_->setValue(0);
+    start_->setDate(services_.clock.now().date());
 }
 
 void NewBookWindow::willBeDestroyed() {

@@ -4,6 +4,7 @@
 #include "services.h"
 
 class QCheckBox;
+class QDateEdit;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -34,6 +35,7 @@ class NewBookWindow final : public FixedWindow {
     QLineEdit* password_ = nullptr;
     QPlainTextEdit* note_ = nullptr;
     QSpinBox* goal_ = nullptr;
+    QDateEdit* start_ = nullptr;
 };
 
 } // namespace wendlow

@@ -160,6 +160,8 @@ void TestBookInfo::savesDays() {
     QCOMPARE(f.boxes.shown, std::vector<Text>{kSaved});
     BookRecord expected = defaultBook();
     expected.days = stored;
+    // The start shown, the day of the book's first entry or else today, is kept with it.
+    expected.holidayStart = f.clock.now().date();
     QCOMPARE(BookRegistry(f.context()).readBook(0), std::optional<BookRecord>(expected));
     QCOMPARE(captionInside,
              QStringLiteral("WendlowV" WENDLOW_VERSION "  小小主人 的 开心假期") + captionEnd);
@@ -188,6 +190,7 @@ void TestBookInfo::savesTheDailyGoal() {
         QVERIFY(visit.shown);
         BookRecord expected = defaultBook();
         expected.dailyGoal = goal;
+        expected.holidayStart = f.clock.now().date();
         QCOMPARE(BookRegistry(f.context()).readBook(0), std::optional<BookRecord>(expected));
         QCOMPARE(count->text(), goal == 0 ? QStringLiteral("汉字 0 · 共 0 字")
                                           : QStringLiteral("汉字 0 · 共 0 字 / 目标 300"));
