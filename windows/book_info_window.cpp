@@ -42,7 +42,7 @@ BookInfoWindow::BookInfoWindow(Services services)
     goalLabel->setBuddy(goal_);
     QLabel* startLabel =
         label(group, QStringLiteral("标签_假期开始"), QStringLiteral("假期开始"), 10, 139, 51, 24);
-    start_ = holidayStartBox(group, QStringLiteral("Date_假期开始"), 66, 142, 120, 20);
+    start_ = holidayStartBox(group, QStringLiteral("Date_假期开始"), 66, 142, 150, 20);
     startLabel->setBuddy(start_);
     label(group, QStringLiteral("标签12"), QStringLiteral("开锁密码"), 10, 168, 51, 18);
     password_ = place(new QLineEdit(group), QStringLiteral("编辑框4"), 66, 171, 190, 20);

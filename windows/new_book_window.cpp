@@ -58,12 +58,12 @@ NewBookWindow::NewBookWindow(Services services)
     // A row of the book's newer fields, which pushes the note and the buttons down.
     QLabel* goalLabel =
         label(group, QStringLiteral("标签_字数目标"), QStringLiteral("字数目标"), 20, 114, 48, 24);
-    goal_ = dailyGoalBox(group, QStringLiteral("Spin_字数目标"), 72, 115, 80, 22);
+    goal_ = dailyGoalBox(group, QStringLiteral("Spin_字数目标"), 72, 115, 64, 22);
     goalLabel->setBuddy(goal_);
     QLabel* startLabel =
-        label(group, QStringLiteral("标签_假期开始"), QStringLiteral("假期开始"), 164, 114, 48, 24);
+        label(group, QStringLiteral("标签_假期开始"), QStringLiteral("假期开始"), 142, 114, 48, 24);
     // A new book's holiday starts the day it is made, unless the pupil says otherwise.
-    start_ = holidayStartBox(group, QStringLiteral("Date_假期开始"), 212, 115, 108, 22);
+    start_ = holidayStartBox(group, QStringLiteral("Date_假期开始"), 190, 115, 130, 22);
     start_->setDate(services_.clock.now().date());
     startLabel->setBuddy(start_);
     label(group, QStringLiteral("标签3"), QStringLiteral("留点信息"), 22, 142, 48, 24);
