@@ -1,6 +1,7 @@
 #include "book_registry.h"
 
 #include "diary_store.h"
+#include "holiday_span.h"
 #include "kept_aside.h"
 #include "table_session.h"
 
@@ -23,6 +24,8 @@ RegistryResult writeBook(RegistryTable& table, const BookRecord& book) {
         {BookField::Days, FieldValue::ofInteger(book.days)},
         {BookField::UnlockPassword, FieldValue::ofText(book.password)},
         {BookField::Note, FieldValue::ofText(book.note)},
+        {BookField::DailyGoal, FieldValue::ofInteger(book.dailyGoal)},
+        {BookField::HolidayStart, FieldValue::ofText(storedHolidayStart(book.holidayStart))},
     };
     for (const auto& [field, value] : writes) {
         if (!table.write(field, value)) {
@@ -135,16 +138,18 @@ int BookRegistry::countBooks() {
 }
 
 std::optional<BookRecord> BookRegistry::readBook(int position) {
-    return readRecord<BookField>(context_.fatal, registryPath(), position,
-                                 [](RegistryTable& table) {
-                                     BookRecord book;
-                                     book.name = table.readText(BookField::Name);
-                                     book.owner = table.readText(BookField::Owner);
-                                     book.note = table.readText(BookField::Note);
-                                     book.days = table.readInt32(BookField::Days);
-                                     book.password = table.readText(BookField::UnlockPassword);
-                                     return book;
-                                 });
+    return readRecord<BookField>(
+        context_.fatal, registryPath(), position, [](RegistryTable& table) {
+            BookRecord book;
+            book.name = table.readText(BookField::Name);
+            book.owner = table.readText(BookField::Owner);
+            book.note = table.readText(BookField::Note);
+            book.days = table.readInt32(BookField::Days);
+            book.password = table.readText(BookField::UnlockPassword);
+            book.dailyGoal = table.readInt32(BookField::DailyGoal);
+            book.holidayStart = holidayStartFromStored(table.readText(BookField::HolidayStart));
+            return book;
+        });
 }
 
 std::optional<Text> BookRegistry::readBookPassword(int position) {

@@ -3,6 +3,8 @@
 #include "data_context.h"
 #include "text.h"
 
+#include <QDate>
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -15,6 +17,11 @@ struct BookRecord {
     Text note;
     qint32 days = 0;
     Text password; // empty: the book is not locked
+    // Characters a day the pupil means to write; 0 for no goal. Registries before it read 0.
+    qint32 dailyGoal = 0;
+    // The first day of the holiday (假期开始); invalid when the book names none, as in
+    // registries before it: then the day of its first entry stands for it.
+    QDate holidayStart{};
 
     friend bool operator==(const BookRecord&, const BookRecord&) = default;
 };

@@ -122,7 +122,8 @@ std::optional<int> mostCounted(std::span<const int> counts) {
     return static_cast<int>(most - counts.begin());
 }
 
-HolidayReview reviewHoliday(std::span<const DiaryEntry> entries, qint32 holidayDays, QDate today) {
+HolidayReview reviewHoliday(std::span<const DiaryEntry> entries, qint32 holidayDays, QDate today,
+                            QDate start) {
     HolidayReview review;
     review.today = today;
     review.entries = static_cast<int>(entries.size());
@@ -132,8 +133,10 @@ HolidayReview reviewHoliday(std::span<const DiaryEntry> entries, qint32 holidayD
     const std::vector<std::optional<QDate>> days = daysOf(entries, today.year());
     const auto firstDated = std::find_if(days.begin(), days.end(),
                                          [](const std::optional<QDate>& day) { return bool(day); });
-    review.startsToday = firstDated == days.end();
-    const QDate start = review.startsToday ? today : **firstDated;
+    if (!start.isValid()) {
+        review.startsToday = firstDated == days.end();
+        start = review.startsToday ? today : **firstDated;
+    }
     const int length = std::min(review.holidayDays, HolidayReview::kMostDays);
     review.days.resize(static_cast<size_t>(length));
     for (int i = 0; i < length; ++i) {

@@ -14,8 +14,9 @@ namespace wendlow {
 // the mood and weather of each day and the characters written. Everything a review window
 // shows is worked out here; the window only draws it.
 //
-// The holiday starts on the day of the book's first entry (in book order) whose date names a
-// day, else today, and lasts the book's holiday days. Entries whose day lies outside it, or
+// The holiday starts on the book's start day (假期开始); for a book that names none, on the day
+// of its first entry (in book order) whose date names a day, else today. It lasts the book's
+// holiday days. Entries whose day lies outside it, or
 // whose date names none, count in the totals but not among the holiday's days.
 struct HolidayReview {
     // The most days a review lays out: a holiday of more is looked at in its first year.
@@ -41,7 +42,7 @@ struct HolidayReview {
     QDate today;
     // One per day of the holiday, from its first.
     std::vector<Day> days;
-    bool startsToday = false;   // no entry names a day: the holiday is taken to start today
+    bool startsToday = false;   // no start and no entry names a day: taken to start today
     int holidayDays = 0;        // as the book says, at least 1
     bool cutShort = false;      // more than kMostDays: only the first kMostDays are laid out
     std::optional<int> todayAt; // today's place among `days`, while the holiday lasts
@@ -75,9 +76,11 @@ struct HolidayReview {
 };
 
 // Reviews a book's entries, in book order, for a holiday of `holidayDays` days (fewer than 1
-// count as 1) on the day `today`. Dates without their year are read as the book's list reads
-// them: beside their neighbours, else in today's year.
-HolidayReview reviewHoliday(std::span<const DiaryEntry> entries, qint32 holidayDays, QDate today);
+// count as 1) from `start` (an invalid date when the book names none) on the day `today`.
+// Dates without their year are read as the book's list reads them: beside their neighbours,
+// else in today's year.
+HolidayReview reviewHoliday(std::span<const DiaryEntry> entries, qint32 holidayDays, QDate today,
+                            QDate start = QDate());
 
 // The characters of an entry's text: its Unicode code points but blanks and line breaks.
 int countCharacters(const Text& content);

@@ -36,8 +36,12 @@ const TableLayout& registryTable() {
             {gbk("留点信息"), FieldKind::Memo, 20},
             {gbk("天数"), FieldKind::Integer, 20},
             {gbk("开锁密码"), FieldKind::FixedText, 20},
+            // Version 2: what the pupil means to write a day.
+            {gbk("字数目标"), FieldKind::Integer, 20},
+            // Version 3: the holiday's first day, "2027-01-20"; empty when the book names none.
+            {gbk("假期开始"), FieldKind::FixedText, 20},
         },
-        1,
+        3,
     };
     return layout;
 }

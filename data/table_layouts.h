@@ -20,7 +20,8 @@ struct TableLayout {
 };
 
 // Field numbers, 1-based, as the files have them (an entry's in entry_schema.h).
-enum class BookField { Name = 1, Owner, Note, Days, UnlockPassword };
+// Version 2 adds the daily goal in characters, version 3 the holiday's first day.
+enum class BookField { Name = 1, Owner, Note, Days, UnlockPassword, DailyGoal, HolidayStart };
 // The mail account's first two fields hold the texts cut to 20 bytes, as version 1 kept them;
 // version 2 adds the whole texts, the recipient mailed last and the server used.
 enum class AccountField { Account = 1, Password, WholeAccount, WholePassword, Recipient, Server };

@@ -130,6 +130,65 @@ std::optional<LunarDay> LunarDays::of(const QDate& date) {
     return day;
 }
 
+std::optional<QString> lunarFestival(const LunarDay& day, bool lastOfYear) {
+    if (lastOfYear) {
+        return QStringLiteral("除夕");
+    }
+    if (day.leapMonth) {
+        return std::nullopt;
+    }
+    struct Festival {
+        int month;
+        int day;
+        const char* name;
+    };
+    static const std::array<Festival, 8> festivals = {{
+        {1, 1, "春节"},
+        {1, 15, "元宵"},
+        {2, 2, "龙抬头"},
+        {5, 5, "端午"},
+        {7, 7, "七夕"},
+        {8, 15, "中秋"},
+        {9, 9, "重阳"},
+        {12, 8, "腊八"},
+    }};
+    for (const Festival& festival : festivals) {
+        if (festival.month == day.month && festival.day == day.day) {
+            return QString::fromUtf8(festival.name);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> LunarDays::festivalOn(const QDate& date) {
+    const std::optional<LunarDay> day = of(date);
+    if (!day) {
+        return std::nullopt;
+    }
+    // The year ends where the next day is 正月初一; only a 29th or 30th can be its last day.
+    bool last = false;
+    if (day->day >= 29) {
+        const std::optional<LunarDay> next = of(date.addDays(1));
+        last = next && next->month == 1 && next->day == 1 && !next->leapMonth;
+    }
+    return lunarFestival(*day, last);
+}
+
+CellLabel LunarDays::cellLabel(const QDate& date) {
+    const std::optional<LunarDay> day = of(date);
+    if (!day) {
+        return {};
+    }
+    if (std::optional<QString> festival = festivalOn(date)) {
+        return {std::move(*festival), CellLabel::Kind::Festival};
+    }
+    if (std::optional<QString> term = solarTerms_.on(date)) {
+        return {std::move(*term), CellLabel::Kind::SolarTerm};
+    }
+    return {lunarCellText(*day),
+            day->day == 1 ? CellLabel::Kind::MonthStart : CellLabel::Kind::Day};
+}
+
 QString lunarCellText(const LunarDay& day) {
     static const std::array<const char*, 12> monthNames = {
         "正月", "二月", "三月", "四月", "五月", "六月",

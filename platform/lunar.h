@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include "solar_terms.h"
+
 #include <optional>
 #include <unordered_map>
 
@@ -20,6 +22,18 @@ struct LunarDay {
 // The lunar day of a Gregorian date; nothing outside the range the tables cover.
 std::optional<LunarDay> lunarDayOf(const QDate& date);
 
+// The traditional festival on a lunar day, if any: 春节, 元宵, 龙抬头, 端午, 七夕, 中秋, 重阳,
+// 腊八, or 除夕 on the last day of the lunar year (the 29th or 30th of 腊月), which `lastOfYear`
+// tells. The others fall in ordinary months only, never in a leap month.
+std::optional<QString> lunarFestival(const LunarDay& day, bool lastOfYear);
+
+// What a calendar cell shows under the Gregorian day, and what kind of name it is.
+struct CellLabel {
+    enum class Kind { None, Day, MonthStart, SolarTerm, Festival };
+    QString text;
+    Kind kind = Kind::None;
+};
+
 // Lunar days of dates, remembered. A calendar asks for its cells day after day, and only a day
 // that may start a lunar month needs the tables: every lunar month has at least 29 days, so the
 // day after a 28th or earlier is the next day of the same month.
@@ -27,8 +41,17 @@ class LunarDays {
   public:
     std::optional<LunarDay> of(const QDate& date);
 
+    // The day's festival, if it has one.
+    std::optional<QString> festivalOn(const QDate& date);
+
+    // The one source of a cell's text: the festival, else the solar term, else the lunar day's
+    // name (lunarCellText); nothing outside the range the tables cover.
+    CellLabel cellLabel(const QDate& date);
+    QString cellText(const QDate& date) { return cellLabel(date).text; }
+
   private:
     std::unordered_map<qint64, std::optional<LunarDay>> known_; // by Julian day
+    SolarTerms solarTerms_;
 };
 
 // What a calendar cell shows under the Gregorian day: the month's name on the 1st of a lunar

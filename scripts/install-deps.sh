@@ -30,8 +30,9 @@ TEST_PACKAGES=(
     clang libclang-rt-14-dev clang-format clang-tidy shellcheck
     # black-box GUI tests: a virtual display, the accessibility bus and input injection
     xvfb xauth at-spi2-core dbus dbus-x11 python3-pyatspi python3-xlib xdotool
-    # test oracles and fixtures: local SMTP server, lunar calendar, MP3 encoder, SQLite shell, iconv
-    python3-aiosmtpd python3-lunardate lame sqlite3 libc-bin openssl
+    # test oracles and fixtures: local SMTP server, lunar calendar, the sun's positions for the
+    # solar terms, MP3 encoder, SQLite shell, iconv
+    python3-aiosmtpd python3-lunardate python3-ephem lame sqlite3 libc-bin openssl
     # a real desktop keyring for the password tests
     gnome-keyring
     # typing Chinese through a real input-method daemon, with a test input method of our own

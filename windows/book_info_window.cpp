@@ -1,5 +1,6 @@
 #include "book_info_window.h"
 
+#include "book_fields.h"
 #include "book_names.h"
 #include "book_refusals.h"
 #include "book_registry.h"
@@ -9,18 +10,20 @@
 #include "entry_controller.h"
 #include "widgets.h"
 
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace wendlow {
 
 BookInfoWindow::BookInfoWindow(Services services)
-    : FixedWindow(QStringLiteral("窗口_修改信息"), QStringLiteral("修改信息"), QSize(283, 387)),
+    : FixedWindow(QStringLiteral("窗口_修改信息"), QStringLiteral("修改信息"), QSize(283, 445)),
       services_(std::move(services)) {
     auto* group = place(new QGroupBox(QStringLiteral("基本信息"), this), QStringLiteral("分组框2"),
-                        8, 8, 264, 208);
+                        8, 8, 264, 266);
     label(group, QStringLiteral("标签9"), QStringLiteral("日记本名称"), 2, 23, 64, 24);
     name_ = place(new QLineEdit(group), QStringLiteral("编辑框1"), 66, 27, 190, 20);
     name_->setAccessibleName(QStringLiteral("日记本名称"));
@@ -32,23 +35,32 @@ BookInfoWindow::BookInfoWindow(Services services)
     label(group, QStringLiteral("标签11"), QStringLiteral("天数"), 35, 83, 29, 24);
     days_ = place(new QLineEdit(group), QStringLiteral("编辑框3"), 66, 84, 190, 20);
     days_->setAccessibleName(QStringLiteral("天数"));
-    label(group, QStringLiteral("标签12"), QStringLiteral("开锁密码"), 10, 110, 51, 18);
-    password_ = place(new QLineEdit(group), QStringLiteral("编辑框4"), 66, 113, 190, 20);
+    // The book's newer fields come after its days; what follows moves down.
+    QLabel* goalLabel =
+        label(group, QStringLiteral("标签_字数目标"), QStringLiteral("字数目标"), 10, 110, 51, 24);
+    goal_ = dailyGoalBox(group, QStringLiteral("Spin_字数目标"), 66, 113, 80, 20);
+    goalLabel->setBuddy(goal_);
+    QLabel* startLabel =
+        label(group, QStringLiteral("标签_假期开始"), QStringLiteral("假期开始"), 10, 139, 51, 24);
+    start_ = holidayStartBox(group, QStringLiteral("Date_假期开始"), 66, 142, 150, 20);
+    startLabel->setBuddy(start_);
+    label(group, QStringLiteral("标签12"), QStringLiteral("开锁密码"), 10, 168, 51, 18);
+    password_ = place(new QLineEdit(group), QStringLiteral("编辑框4"), 66, 171, 190, 20);
     password_->setAccessibleName(QStringLiteral("开锁密码"));
-    label(group, QStringLiteral("标签1"), QStringLiteral("留点信息"), 16, 136, 48, 16);
-    note_ = place(new QPlainTextEdit(group), QStringLiteral("编辑框5"), 66, 136, 190, 64);
+    label(group, QStringLiteral("标签1"), QStringLiteral("留点信息"), 16, 194, 48, 16);
+    note_ = place(new QPlainTextEdit(group), QStringLiteral("编辑框5"), 66, 194, 190, 64);
     note_->setAccessibleName(QStringLiteral("留点信息"));
     note_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* saveButton = place(new QPushButton(QStringLiteral("修改信息"), this),
-                             QStringLiteral("按钮6"), 98, 220, 80, 32);
+                             QStringLiteral("按钮6"), 98, 278, 80, 32);
     connect(saveButton, &QPushButton::clicked, this, &BookInfoWindow::save);
     auto* deleteButton = place(new QPushButton(QStringLiteral("删除日记本"), this),
-                               QStringLiteral("按钮7"), 192, 220, 80, 32);
+                               QStringLiteral("按钮7"), 192, 278, 80, 32);
     connect(deleteButton, &QPushButton::clicked, this, &BookInfoWindow::deleteBook);
 
     auto* credits =
-        place(new QGroupBox(credits::kTeam, this), QStringLiteral("分组框3"), 8, 256, 264, 96);
+        place(new QGroupBox(credits::kTeam, this), QStringLiteral("分组框3"), 8, 314, 264, 96);
     const struct {
         const char* name;
         QString text;
@@ -92,6 +104,8 @@ void BookInfoWindow::created() {
     days_->setText(QString::number(book.days));
     password_->setText(toUnicode(book.password));
     note_->setPlainText(withShownLineBreaks(toUnicode(book.note)));
+    goal_->setValue(book.dailyGoal);
+    start_->setDate(holidaySpanOf(services_.book, services_.clock.now().date()).first);
 }
 
 void BookInfoWindow::save() {
@@ -113,6 +127,8 @@ void BookInfoWindow::writeBook() {
     book.days = BookRegistry::daysFromNumber(textToNumber(fromUnicode(days_->text())));
     book.password = fromUnicode(password_->text());
     book.note = fromUnicode(withStoredLineBreaks(note_->toPlainText()));
+    book.dailyGoal = goal_->value();
+    book.holidayStart = start_->date();
 
     // A new name takes the folder along, so the entries stay with the book; a rename cut short
     // is mended at the next start.

@@ -3,8 +3,10 @@
 #include "fixed_window.h"
 #include "services.h"
 
+class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
 
 namespace wendlow {
 
@@ -30,6 +32,8 @@ class BookInfoWindow final : public FixedWindow {
     QLineEdit* days_ = nullptr;
     QLineEdit* password_ = nullptr;
     QPlainTextEdit* note_ = nullptr;
+    QSpinBox* goal_ = nullptr;
+    QDateEdit* start_ = nullptr;
 };
 
 } // namespace wendlow

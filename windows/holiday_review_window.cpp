@@ -264,9 +264,10 @@ void HolidayReviewWindow::showReview() {
         services_.boxes.show(gbk("这本日记本打不开，日记没有读出来。"), MessageBoxes::Ok);
         entries.emplace();
     }
-    sheet_.emplace(
-        reviewHoliday(*entries, services_.state.holidayDays(), services_.clock.now().date()),
-        toUnicode(services_.book.name()));
+    sheet_.emplace(reviewHoliday(*entries, services_.state.holidayDays(),
+                                 services_.clock.now().date(),
+                                 services_.book.record().holidayStart),
+                   toUnicode(services_.book.name()));
     for (size_t i = 0; i < charts_.size(); ++i) {
         const QString message = chartMessage(ReviewSheet::kParts[i], sheet_->review());
         charts_[i]->setAccessibleName(message);

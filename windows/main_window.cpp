@@ -1,8 +1,11 @@
 #include "main_window.h"
 
+#include "blank_page_prompts.h"
+#include "book_fields.h"
 #include "book_printing.h"
 #include "colour_picker.h"
 #include "content_box_keys.h"
+#include "content_counter.h"
 #include "credits.h"
 #include "entry_kinds.h"
 #include "greetings.h"
@@ -62,7 +65,7 @@ MainWindow::MainWindow(Services services)
     addPrintShortcut(this, services_);
     addReviewShortcut(this, services_);
 
-    contentEdit_ = place(new QPlainTextEdit(this), QStringLiteral("Text_内容"), 8, 154, 504, 392);
+    contentEdit_ = place(new QPlainTextEdit(this), QStringLiteral("Text_内容"), 8, 154, 504, 372);
     contentEdit_->setAccessibleName(QStringLiteral("日记内容"));
     contentEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tabLeavesTheBox(contentEdit_);
@@ -110,7 +113,58 @@ MainWindow::MainWindow(Services services)
                                              : QStringLiteral("《%1》已保存").arg(title));
     });
 
-    everySecond(this, &MainWindow::mainWindowGreeting);
+    // Under the content box, which gives up a line for it, at a place and size of its own: a
+    // count of any length moves nothing.
+    countLabel_ = label(this, QStringLiteral("标签_字数"), QString(), 12, 528, 300, 18);
+    countLabel_->setAccessibleName(QStringLiteral("字数"));
+    counter_ = new ContentCounter(contentEdit_, countLabel_);
+    holidayLabel_ = label(this, QStringLiteral("标签_假期第几天"), QString(), 312, 528, 196, 18);
+    holidayLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The holiday's day follows at the next tick: for a book without a start of its own it
+    // means reading the book, which the start of the program does not wait for.
+    const auto bookShown = [this] {
+        counter_->setGoal(services_.book.record().dailyGoal);
+        holiday_.reset();
+    };
+    bookShown();
+    connect(&services_.book, &BookSession::bookChanged, this, bookShown);
+    connect(&services_.book, &BookSession::recordChanged, this, bookShown);
+    // Only a book without a start of its own takes it from its first entry.
+    connect(&services_.book, &BookSession::entriesChanged, this, [this] {
+        if (!services_.book.record().holidayStart.isValid()) {
+            holiday_.reset();
+        }
+    });
+
+    showBlankPagePrompt();
+    everySecond(this, &MainWindow::tick);
+}
+
+void MainWindow::tick() {
+    mainWindowGreeting();
+    showBlankPagePrompt();
+    showHolidayDay();
+}
+
+void MainWindow::showHolidayDay() {
+    const QDate today = services_.clock.now().date();
+    if (!holiday_) {
+        holiday_ = holidaySpanOf(services_.book, today);
+    }
+    const QString text = holidayDayText(*holiday_, today);
+    if (holidayLabel_->text() != text) {
+        holidayLabel_->setText(text);
+    }
+}
+
+void MainWindow::showBlankPagePrompt() {
+    const QDate today = services_.clock.now().date();
+    if (today == promptDay_) {
+        return;
+    }
+    promptDay_ = today;
+    // Placeholder text, never content: it goes as soon as the pupil types, and is never saved.
+    contentEdit_->setPlaceholderText(blankPagePrompt(today, lunarDays_.festivalOn(today)));
 }
 
 void MainWindow::buildEntryGroup() {

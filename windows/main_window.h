@@ -4,6 +4,8 @@
 #include "entry_schema.h"
 #include "field_controls.h"
 #include "fixed_window.h"
+#include "holiday_span.h"
+#include "lunar.h"
 #include "services.h"
 
 #include <optional>
@@ -19,6 +21,7 @@ class QToolBar;
 namespace wendlow {
 
 class ColourPicker;
+class ContentCounter;
 
 // The window in which entries are written: a control per field of the entry, the toolbar above
 // the content, the greeting line and the music controls. What saving does is the entry
@@ -68,6 +71,7 @@ class MainWindow final : public FixedWindow, public EntryEditor {
     QComboBox* moodCombo() const { return moodCombo_; }
     QComboBox* weatherCombo() const { return weatherCombo_; }
     QPlainTextEdit* contentEdit() const { return contentEdit_; }
+    ContentCounter* contentCounter() const { return counter_; }
 
   signals:
     void mainWindowClosed();
@@ -91,6 +95,12 @@ class MainWindow final : public FixedWindow, public EntryEditor {
     void stampDate();
     void applyContentColours();
     void chooseMusic();
+    // What the timer does each second.
+    void tick();
+    // The empty content box's question for the clock's day; asked again when the day changes.
+    void showBlankPagePrompt();
+    // "寒假第5天 / 共31天" while the current book's holiday runs.
+    void showHolidayDay();
 
     Services services_;
     QLabel* greetingLabel_ = nullptr;
@@ -109,6 +119,13 @@ class MainWindow final : public FixedWindow, public EntryEditor {
     QFont contentFont_;
     std::vector<FieldControl> fieldControls_;
     EntryController* controller_ = nullptr;
+    QLabel* countLabel_ = nullptr;
+    ContentCounter* counter_ = nullptr;
+    QLabel* holidayLabel_ = nullptr;
+    // Worked out when first needed after the book, its record or its entries changed.
+    std::optional<HolidaySpan> holiday_;
+    QDate promptDay_;
+    LunarDays lunarDays_;
 };
 
 } // namespace wendlow

@@ -1,5 +1,6 @@
 #include "new_book_window.h"
 
+#include "book_fields.h"
 #include "book_names.h"
 #include "book_refusals.h"
 #include "book_registry.h"
@@ -11,18 +12,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 
 namespace wendlow {
 
 NewBookWindow::NewBookWindow(Services services)
     : FixedWindow(QStringLiteral("窗口_新日记本"), QStringLiteral("创建一本新的日记本"),
-                  QSize(354, 256)),
+                  QSize(354, 284)),
       services_(std::move(services)) {
     auto* group = place(new QGroupBox(QStringLiteral("卡哇伊信息填写"), this),
-                        QStringLiteral("分组框1"), 7, 8, 336, 184);
+                        QStringLiteral("分组框1"), 7, 8, 336, 212);
     label(group, QStringLiteral("标签1"), QStringLiteral("日记本名称"), 8, 24, 64, 24);
     name_ = place(new QLineEdit(group), QStringLiteral("Text_日记本名称"), 72, 24, 176, 24);
     name_->setAccessibleName(QStringLiteral("日记本名称"));
@@ -52,17 +55,28 @@ NewBookWindow::NewBookWindow(Services services)
     password_->setEchoMode(QLineEdit::Password);
     // Typed characters show as "*".
     password_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    label(group, QStringLiteral("标签3"), QStringLiteral("留点信息"), 22, 114, 48, 24);
-    note_ = place(new QPlainTextEdit(group), QStringLiteral("Text_留点信息"), 72, 120, 248, 56);
+    // A row of the book's newer fields, which pushes the note and the buttons down.
+    QLabel* goalLabel =
+        label(group, QStringLiteral("标签_字数目标"), QStringLiteral("字数目标"), 20, 114, 48, 24);
+    goal_ = dailyGoalBox(group, QStringLiteral("Spin_字数目标"), 72, 115, 64, 22);
+    goalLabel->setBuddy(goal_);
+    QLabel* startLabel =
+        label(group, QStringLiteral("标签_假期开始"), QStringLiteral("假期开始"), 142, 114, 48, 24);
+    // A new book's holiday starts the day it is made, unless the pupil says otherwise.
+    start_ = holidayStartBox(group, QStringLiteral("Date_假期开始"), 190, 115, 130, 22);
+    start_->setDate(services_.clock.now().date());
+    startLabel->setBuddy(start_);
+    label(group, QStringLiteral("标签3"), QStringLiteral("留点信息"), 22, 142, 48, 24);
+    note_ = place(new QPlainTextEdit(group), QStringLiteral("Text_留点信息"), 72, 148, 248, 56);
     note_->setAccessibleName(QStringLiteral("留点信息"));
     note_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* clear = place(new PictureButton(QStringLiteral("填错了，全清空！"), this),
-                        QStringLiteral("按钮_清空"), 7, 194, 104, 32);
+                        QStringLiteral("按钮_清空"), 7, 222, 104, 32);
     auto* make = place(new PictureButton(QStringLiteral("填好了，创建吧！"), this),
-                       QStringLiteral("按钮_创建"), 127, 194, 104, 32);
+                       QStringLiteral("按钮_创建"), 127, 222, 104, 32);
     auto* later = place(new PictureButton(QStringLiteral("下次再创建吧！"), this),
-                        QStringLiteral("按钮_退出"), 246, 194, 96, 32);
+                        QStringLiteral("按钮_退出"), 246, 222, 96, 32);
 
     // Toggled, not clicked: assistive tools change the box without a click.
     connect(rememberName_, &QCheckBox::toggled, this, [this](bool checked) {
@@ -113,6 +127,8 @@ void NewBookWindow::create() {
     book.days = BookRegistry::daysFromNumber(textToNumber(fromUnicode(days_->currentText())));
     book.password = fromUnicode(password_->text());
     book.note = fromUnicode(withStoredLineBreaks(note_->toPlainText()));
+    book.dailyGoal = goal_->value();
+    book.holidayStart = start_->date();
     // The book's files are made and checked before its record is appended; whatever fails,
     // nothing of the new book is left behind and the window keeps what was typed.
     const BookShelf::Created created = BookShelf(services_.data).createBook(book);
@@ -153,6 +169,8 @@ void NewBookWindow::clearAll() {
     password_->clear();
     days_->setEditText(QString());
     owner_->setEditText(QString());
+    goal_->setValue(0);
+    start_->setDate(services_.clock.now().date());
 }
 
 void NewBookWindow::willBeDestroyed() {

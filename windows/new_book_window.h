@@ -4,9 +4,11 @@
 #include "services.h"
 
 class QCheckBox;
+class QDateEdit;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
 
 namespace wendlow {
 
@@ -32,6 +34,8 @@ class NewBookWindow final : public FixedWindow {
     QCheckBox* rememberName_ = nullptr;
     QLineEdit* password_ = nullptr;
     QPlainTextEdit* note_ = nullptr;
+    QSpinBox* goal_ = nullptr;
+    QDateEdit* start_ = nullptr;
 };
 
 } // namespace wendlow

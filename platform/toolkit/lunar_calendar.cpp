@@ -13,8 +13,10 @@ namespace wendlow {
 
 namespace {
 
-// The name of a lunar month on its first day stands out in this colour.
+// The name of a lunar month on its first day, and a festival, stand out in this colour.
 const QColor monthStartColour(204, 51, 0);
+// A solar term stands out in this one.
+const QColor solarTermColour(0, 128, 72);
 // Marked days carry a dot, and the chosen day a frame, in this colour.
 const QColor markColour(0, 110, 200);
 
@@ -50,8 +52,8 @@ LunarCalendar::LunarCalendar(QWidget* parent) : QCalendarWidget(parent) {
 }
 
 QString LunarCalendar::lunarText(QDate day) const {
-    const std::optional<LunarDay> lunar = lunarDays_.of(day);
-    return lunar ? lunarCellText(*lunar) : QString();
+    // What the cell shows: a festival, a solar term or the lunar day.
+    return lunarDays_.cellLabel(day).text;
 }
 
 void LunarCalendar::clickDay(QDate day) {
@@ -131,8 +133,8 @@ void LunarCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) 
 }
 
 void LunarCalendar::paintLunarCell(QPainter* painter, const QRect& rect, QDate date) const {
-    const std::optional<LunarDay> lunar = lunarDays_.of(date);
-    if (!lunar) {
+    const CellLabel label = lunarDays_.cellLabel(date);
+    if (label.kind == CellLabel::Kind::None) {
         QCalendarWidget::paintCell(painter, rect, date);
         return;
     }
@@ -158,9 +160,10 @@ void LunarCalendar::paintLunarCell(QPainter* painter, const QRect& rect, QDate d
     QColor colour;
     if (selected) {
         colour = palette().color(QPalette::HighlightedText);
-    } else if (lunar->day == 1) {
-        colour = otherMonth ? blend(monthStartColour, palette().color(QPalette::Base), 0.45)
-                            : monthStartColour;
+    } else if (label.kind != CellLabel::Kind::Day) {
+        const QColor& strong =
+            label.kind == CellLabel::Kind::SolarTerm ? solarTermColour : monthStartColour;
+        colour = otherMonth ? blend(strong, palette().color(QPalette::Base), 0.45) : strong;
     } else if (otherMonth) {
         colour = palette().color(QPalette::Disabled, QPalette::Text);
     } else {
@@ -171,7 +174,7 @@ void LunarCalendar::paintLunarCell(QPainter* painter, const QRect& rect, QDate d
     painter->setClipRect(rect, Qt::IntersectClip);
     painter->setFont(lunarFont);
     painter->setPen(colour);
-    painter->drawText(lunarRect, Qt::AlignHCenter | Qt::AlignTop, lunarText(date));
+    painter->drawText(lunarRect, Qt::AlignHCenter | Qt::AlignTop, label.text);
     painter->restore();
 }
 

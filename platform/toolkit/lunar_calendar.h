@@ -9,8 +9,8 @@
 
 namespace wendlow {
 
-// A month calendar whose day cells show the lunar day under the Gregorian day (the month's name
-// on the 1st of a lunar month). Days can carry a mark, and one day can be framed as chosen.
+// A month calendar whose day cells show, under the Gregorian day, the festival, the solar term or
+// the lunar day (LunarDays::cellLabel). Days can carry a mark, and one day can be framed as chosen.
 class LunarCalendar final : public QCalendarWidget {
     Q_OBJECT
   public:

@@ -281,6 +281,12 @@ void TestFileVersions::firstVersionFilesReadWhole() {
     QCOMPARE(registry.readBook(0), std::optional(books[0]));
     QCOMPARE(registry.readBook(1), std::optional(books[1]));
     QCOMPARE(registry.readBookPassword(1), std::optional(gbk("mima123")));
+    // The registry is brought up to date as it opens (version 2 adds the daily goal, none for
+    // an old book); its books stay as they were.
+    const QString registryFile = dir.path(QStringLiteral("DATEINI/Inf.edb"));
+    QCOMPARE(namedVersion(registryFile), registryTable().version);
+    QCOMPARE(storedFieldCount(registryFile, registryTable()), int(registryTable().fields.size()));
+    before.remove(QStringLiteral("DATEINI/Inf.edb"));
 
     DiaryStore store(context);
     for (const Text& book : {kHappy, kSummer}) {
@@ -322,6 +328,7 @@ void TestFileVersions::firstVersionFilesReadWhole() {
     // Every other file of the first version is read as it is: not one byte changes.
     QMap<QString, QByteArray> after = treeBytes(dir.path());
     after.remove(QStringLiteral("DATEINI/em.edb"));
+    after.remove(QStringLiteral("DATEINI/Inf.edb"));
     QCOMPARE(after, before);
     QVERIFY(dir.fatal.calls.empty());
 }

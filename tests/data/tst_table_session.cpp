@@ -64,10 +64,11 @@ void TestTableSession::eachLayoutIsItsFiles_data() {
                              << QByteArrayList{gbk("标题"), gbk("日期"), gbk("心情"), gbk("天气"),
                                                gbk("内容")}
                              << QList<FieldKind>{text, text, text, text, memo};
-    QTest::newRow("registry") << 1 << Text("Date") << gbk("晴空LanQiao580")
-                              << QByteArrayList{gbk("日记本名称"), gbk("可爱小主人"),
-                                                gbk("留点信息"), gbk("天数"), gbk("开锁密码")}
-                              << QList<FieldKind>{text, text, memo, FieldKind::Integer, text};
+    QTest::newRow("registry")
+        << 1 << Text("Date") << gbk("晴空LanQiao580")
+        << QByteArrayList{gbk("日记本名称"), gbk("可爱小主人"), gbk("留点信息"), gbk("天数"),
+                          gbk("开锁密码"),   gbk("字数目标"),   gbk("假期开始")}
+        << QList<FieldKind>{text, text, memo, FieldKind::Integer, text, FieldKind::Integer, text};
     QTest::newRow("mail accounts")
         << 2 << Text("em") << gbk("晴空又LanQiao580")
         << QByteArrayList{gbk("用户名"),   gbk("密码"),   gbk("完整用户名"),
@@ -231,6 +232,11 @@ void TestTableSession::fieldsThatDoNotFitTheLayout() {
         path, foreign,
         {{value(BookField::Name, gbk("暑假"), 1), value(BookField::Note, gbk("留言"), 2),
           value(BookField::Days, "31", 31)}}));
+    // Of the layout's own version, so that opening it has nothing to bring up to date.
+    {
+        RecordStore store(nullptr);
+        QVERIFY(store.open(path, foreign.alias, foreign.fileKey, foreign.fields, foreign.version));
+    }
     const auto before = snapshot(dir.path());
 
     {

@@ -3,11 +3,15 @@
 #include <QProcess>
 #include <QSet>
 #include <QTest>
+#include <QTime>
+
+#include <array>
 
 using namespace wendlow;
 
 Q_DECLARE_METATYPE(LunarDay)
 Q_DECLARE_METATYPE(std::optional<LunarDay>)
+Q_DECLARE_METATYPE(CellLabel::Kind)
 
 namespace {
 
@@ -36,6 +40,11 @@ class TestLunar : public QObject {
     void cellText();
     void dayNamesAreDistinct();
     void rememberedDaysAgreeWithTheTables();
+    void solarTermsMatchOracle_data();
+    void solarTermsMatchOracle();
+    void cellLabels_data();
+    void cellLabels();
+    void everyYearHasEachFestivalOnce();
 };
 
 void TestLunar::matchesOracle_data() {
@@ -221,6 +230,163 @@ void TestLunar::rememberedDaysAgreeWithTheTables() {
         QCOMPARE(days.of(date), lunarDayOf(date));
     }
     QCOMPARE(days.of(QDate()), std::nullopt);
+}
+
+void TestLunar::solarTermsMatchOracle_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+
+    QTest::newRow("2000-2050") << 2000 << 2050;
+    QTest::newRow("2051-2100") << 2051 << 2100;
+    QTest::newRow("1901-1999") << 1901 << 1999;
+}
+
+// Every solar term's day against PyEphem (python3-ephem), an independent computation of the
+// sun's position. Two computations of a moment can differ by seconds (their Delta T and series
+// differ), so a term within a minute of midnight may fairly land on either day; every other
+// term must match to the day.
+void TestLunar::solarTermsMatchOracle() {
+    QFETCH(int, first);
+    QFETCH(int, last);
+
+    const QString script = QFINDTESTDATA("solar_term_oracle.py");
+    QVERIFY2(!script.isEmpty(), "solar_term_oracle.py not found");
+    QProcess oracle;
+    oracle.start(QStringLiteral("/usr/bin/python3"),
+                 {script, QString::number(first), QString::number(last)});
+    QVERIFY2(oracle.waitForFinished(300000), "the oracle did not finish");
+    QVERIFY2(oracle.exitStatus() == QProcess::NormalExit && oracle.exitCode() == 0,
+             oracle.readAllStandardError().constData());
+
+    const QList<QByteArray> lines = oracle.readAllStandardOutput().split('\n');
+    int compared = 0;
+    int nearMidnight = 0;
+    QStringList mismatches;
+    std::array<QDate, 24> year{};
+    for (const QByteArray& line : lines) {
+        if (line.isEmpty()) {
+            continue;
+        }
+        const QList<QByteArray> fields = line.split(' ');
+        QCOMPARE(fields.size(), 3);
+        const QDate expected = QDate::fromString(QString::fromLatin1(fields[0]), Qt::ISODate);
+        const QTime time = QTime::fromString(QString::fromLatin1(fields[2]), Qt::ISODate);
+        QVERIFY(expected.isValid() && time.isValid());
+        const int index = compared % 24;
+        if (index == 0) {
+            year = solarTermsOf(first + compared / 24);
+        }
+        QCOMPARE(fields[1].toInt(), (285 + 15 * index) % 360);
+        const QDate actual = year[static_cast<std::size_t>(index)];
+        ++compared;
+        const int secondsFromMidnight = std::min(time.msecsSinceStartOfDay() / 1000,
+                                                 86400 - time.msecsSinceStartOfDay() / 1000);
+        if (actual == expected) {
+            continue;
+        }
+        if (secondsFromMidnight < 60 && std::abs(actual.daysTo(expected)) == 1) {
+            ++nearMidnight;
+            continue;
+        }
+        mismatches << QStringLiteral("%1 on %2, expected %3 (%4)")
+                          .arg(solarTermName(index), actual.toString(Qt::ISODate),
+                               expected.toString(Qt::ISODate), time.toString(Qt::ISODate));
+    }
+    QCOMPARE(compared, (last - first + 1) * 24);
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.mid(0, 5).join(QStringLiteral("; "))));
+    // Seconds from midnight are rare: a handful in a century at most.
+    QVERIFY2(nearMidnight <= 3, qPrintable(QString::number(nearMidnight)));
+}
+
+void TestLunar::cellLabels_data() {
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<CellLabel::Kind>("kind");
+
+    using Kind = CellLabel::Kind;
+    // The week of 春节 2027.
+    QTest::newRow("腊月廿八 2027")
+        << QDate(2027, 2, 4) << QStringLiteral("立春") << Kind::SolarTerm;
+    QTest::newRow("除夕 on the 29th")
+        << QDate(2027, 2, 5) << QStringLiteral("除夕") << Kind::Festival;
+    QTest::newRow("春节 2027") << QDate(2027, 2, 6) << QStringLiteral("春节") << Kind::Festival;
+    QTest::newRow("正月初二") << QDate(2027, 2, 7) << QStringLiteral("初二") << Kind::Day;
+    QTest::newRow("元宵 2027") << QDate(2027, 2, 20) << QStringLiteral("元宵") << Kind::Festival;
+    // 除夕 on the 30th, and the 29th of that month an ordinary day.
+    QTest::newRow("除夕 on the 30th")
+        << QDate(2019, 2, 4) << QStringLiteral("除夕") << Kind::Festival;
+    QTest::newRow("29th before it") << QDate(2019, 2, 3) << QStringLiteral("廿九") << Kind::Day;
+    // Other months' last days are no 除夕.
+    QTest::newRow("last day of 冬月") << QDate(2027, 1, 7) << QStringLiteral("三十") << Kind::Day;
+    QTest::newRow("腊月 starts") << QDate(2027, 1, 8) << QStringLiteral("腊月") << Kind::MonthStart;
+    QTest::newRow("龙抬头") << QDate(2027, 3, 9) << QStringLiteral("龙抬头") << Kind::Festival;
+    QTest::newRow("端午") << QDate(2026, 6, 19) << QStringLiteral("端午") << Kind::Festival;
+    QTest::newRow("七夕") << QDate(2026, 8, 19) << QStringLiteral("七夕") << Kind::Festival;
+    QTest::newRow("中秋") << QDate(2026, 9, 25) << QStringLiteral("中秋") << Kind::Festival;
+    QTest::newRow("重阳") << QDate(2026, 10, 18) << QStringLiteral("重阳") << Kind::Festival;
+    QTest::newRow("腊八") << QDate(2026, 1, 26) << QStringLiteral("腊八") << Kind::Festival;
+    // A festival wins over the solar term of its day.
+    QTest::newRow("春节 on 立春") << QDate(2038, 2, 4) << QStringLiteral("春节") << Kind::Festival;
+    QTest::newRow("中秋 on 秋分") << QDate(2048, 9, 22) << QStringLiteral("中秋") << Kind::Festival;
+    QTest::newRow("龙抬头 on 春分")
+        << QDate(2026, 3, 20) << QStringLiteral("龙抬头") << Kind::Festival;
+    // A solar term wins over the lunar day, even on the 1st of a month.
+    QTest::newRow("冬至 2026") << QDate(2026, 12, 22) << QStringLiteral("冬至") << Kind::SolarTerm;
+    QTest::newRow("夏至 2026") << QDate(2026, 6, 21) << QStringLiteral("夏至") << Kind::SolarTerm;
+    QTest::newRow("小寒 2027") << QDate(2027, 1, 5) << QStringLiteral("小寒") << Kind::SolarTerm;
+    QTest::newRow("清明 2027") << QDate(2027, 4, 5) << QStringLiteral("清明") << Kind::SolarTerm;
+    // No festival in a leap month: 闰七月初七 2006 and 闰五月初五 2009.
+    QTest::newRow("leap 7th of the 7th")
+        << QDate(2006, 8, 30) << QStringLiteral("初七") << Kind::Day;
+    QTest::newRow("leap 5th of the 5th")
+        << QDate(2009, 6, 27) << QStringLiteral("初五") << Kind::Day;
+    QTest::newRow("leap month starts")
+        << QDate(2023, 3, 22) << QStringLiteral("闰二月") << Kind::MonthStart;
+    // Outside the tables, nothing at all.
+    QTest::newRow("before the tables") << QDate(1850, 2, 4) << QString() << Kind::None;
+    QTest::newRow("invalid") << QDate() << QString() << Kind::None;
+}
+
+void TestLunar::cellLabels() {
+    QFETCH(QDate, date);
+    QFETCH(QString, text);
+    QFETCH(CellLabel::Kind, kind);
+
+    LunarDays days;
+    const CellLabel label = days.cellLabel(date);
+    QCOMPARE(label.text, text);
+    QCOMPARE(label.kind, kind);
+    QCOMPARE(days.cellText(date), text);
+    // Remembered days give the same.
+    QCOMPARE(days.cellLabel(date).text, text);
+}
+
+// Each festival once in every lunar year the tables cover, and 除夕 the day before 春节, asked
+// as a calendar asks, day after day.
+void TestLunar::everyYearHasEachFestivalOnce() {
+    LunarDays days;
+    QHash<int, QStringList> byYear;
+    QDate previous;
+    for (QDate date(1901, 2, 1); date < QDate(2100, 1, 1); date = date.addDays(1)) {
+        const std::optional<QString> festival = days.festivalOn(date);
+        if (!festival) {
+            continue;
+        }
+        byYear[days.of(date)->year] << *festival;
+        if (*festival == QStringLiteral("春节")) {
+            QVERIFY2(previous == date.addDays(-1), qPrintable(date.toString(Qt::ISODate)));
+        }
+        if (*festival == QStringLiteral("除夕")) {
+            previous = date;
+        }
+    }
+    const QStringList all = {
+        QStringLiteral("春节"), QStringLiteral("元宵"), QStringLiteral("龙抬头"),
+        QStringLiteral("端午"), QStringLiteral("七夕"), QStringLiteral("中秋"),
+        QStringLiteral("重阳"), QStringLiteral("腊八"), QStringLiteral("除夕")};
+    for (int year = 1902; year < 2099; ++year) {
+        QCOMPARE(byYear.value(year), all);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLunar)

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace wendlow;
@@ -75,6 +76,7 @@ class TestBookInfo : public QObject {
     void savesDays_data();
     void savesDays();
     void renameTakesTheFolderAlong();
+    void savesTheDailyGoal();
     void refused_data();
     void refused();
     void namesAnotherBookHasOrTooLong_data();
@@ -158,10 +160,42 @@ void TestBookInfo::savesDays() {
     QCOMPARE(f.boxes.shown, std::vector<Text>{kSaved});
     BookRecord expected = defaultBook();
     expected.days = stored;
+    // The start shown, the day of the book's first entry or else today, is kept with it.
+    expected.holidayStart = f.clock.now().date();
     QCOMPARE(BookRegistry(f.context()).readBook(0), std::optional<BookRecord>(expected));
     QCOMPARE(captionInside,
              QStringLiteral("WendlowV" WENDLOW_VERSION "  小小主人 的 开心假期") + captionEnd);
     QCOMPARE(f.state().holidayDays(), qMax(stored, 1));
+}
+
+// The goal box shows the book's goal, and a new one is stored and counted against at once in the
+// main window.
+void TestBookInfo::savesTheDailyGoal() {
+    ProgramFixture f;
+    QVERIFY(f.start({.welcomeHidden = true}));
+    auto* count = f.main().findChild<QLabel*>(QStringLiteral("标签_字数"));
+    QVERIFY(count);
+    QCOMPARE(count->text(), QStringLiteral("汉字 0 · 共 0 字"));
+    for (const int goal : {300, 0}) {
+        const ModalVisit visit = visitModal(
+            kBookInfo, [&] { f.app().openWindow(WindowKind::BookInfo, WindowMode::Modal); },
+            [&](QWidget* window) {
+                auto* box = window->findChild<QSpinBox*>(QStringLiteral("Spin_字数目标"));
+                QVERIFY(box);
+                QCOMPARE(box->value(), goal == 0 ? 300 : 0);
+                QCOMPARE(box->text(), goal == 0 ? QStringLiteral("300") : QStringLiteral("不设"));
+                retype(box->findChild<QLineEdit*>(), QString::number(goal));
+                Boxes(window).save();
+            });
+        QVERIFY(visit.shown);
+        BookRecord expected = defaultBook();
+        expected.dailyGoal = goal;
+        expected.holidayStart = f.clock.now().date();
+        QCOMPARE(BookRegistry(f.context()).readBook(0), std::optional<BookRecord>(expected));
+        QCOMPARE(count->text(), goal == 0 ? QStringLiteral("汉字 0 · 共 0 字")
+                                          : QStringLiteral("汉字 0 · 共 0 字 / 目标 300"));
+    }
+    QCOMPARE(f.boxes.shown, (std::vector<Text>{kSaved, kSaved}));
 }
 
 void TestBookInfo::renameTakesTheFolderAlong() {

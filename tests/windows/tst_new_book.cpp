@@ -5,11 +5,13 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace wendlow;
@@ -33,7 +35,8 @@ struct Form {
           remember(window->findChild<QCheckBox*>(QStringLiteral("选择框1"))),
           password(window->findChild<QLineEdit*>(QStringLiteral("Text_开锁密码"))),
           note(window->findChild<QPlainTextEdit*>(QStringLiteral("Text_留点信息"))),
-          window_(window) {}
+          goal(window->findChild<QSpinBox*>(QStringLiteral("Spin_字数目标"))),
+          start(window->findChild<QDateEdit*>(QStringLiteral("Date_假期开始"))), window_(window) {}
 
     void press(const char* button) const {
         QTest::mouseClick(window_->findChild<QAbstractButton*>(QString::fromUtf8(button)),
@@ -53,6 +56,8 @@ struct Form {
     QCheckBox* remember;
     QLineEdit* password;
     QPlainTextEdit* note;
+    QSpinBox* goal;
+    QDateEdit* start;
 
   private:
     QWidget* window_;
@@ -224,20 +229,36 @@ void TestNewBook::creates_data() {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("note");
     QTest::addColumn<BookRecord>("stored");
+    QTest::addColumn<QString>("goal"); // typed into the goal box; empty: left alone
+    QTest::addColumn<QDate>("start");  // set in the start box; invalid: left at today
 
-    QTest::newRow("7, nothing else") << QStringLiteral("7") << QString() << QString()
-                                     << BookRecord{gbk("寒假"), gbk("小明"), Text(), 7, Text()};
+    QTest::newRow("7, nothing else")
+        << QStringLiteral("7") << QString() << QString()
+        << BookRecord{gbk("寒假"), gbk("小明"), Text(), 7, Text()} << QString() << QDate();
     QTest::newRow("password and two-line note")
         << QStringLiteral("30") << QStringLiteral("abc") << QStringLiteral("第一行\n第二行")
-        << BookRecord{gbk("寒假"), gbk("小明"), gbk("第一行\r\n第二行"), 30, gbk("abc")};
+        << BookRecord{gbk("寒假"), gbk("小明"), gbk("第一行\r\n第二行"), 30, gbk("abc")}
+        << QString() << QDate();
     QTest::newRow("days abc") << QStringLiteral("abc") << QString() << QString()
-                              << BookRecord{gbk("寒假"), gbk("小明"), Text(), 0, Text()};
+                              << BookRecord{gbk("寒假"), gbk("小明"), Text(), 0, Text()}
+                              << QString() << QDate();
     QTest::newRow("days 3.9") << QStringLiteral("3.9") << QString() << QString()
-                              << BookRecord{gbk("寒假"), gbk("小明"), Text(), 3, Text()};
-    QTest::newRow("days full-width 31") << QStringLiteral("３１") << QString() << QString()
-                                        << BookRecord{gbk("寒假"), gbk("小明"), Text(), 31, Text()};
+                              << BookRecord{gbk("寒假"), gbk("小明"), Text(), 3, Text()}
+                              << QString() << QDate();
+    QTest::newRow("days full-width 31")
+        << QStringLiteral("３１") << QString() << QString()
+        << BookRecord{gbk("寒假"), gbk("小明"), Text(), 31, Text()} << QString() << QDate();
     QTest::newRow("days empty") << QString() << QString() << QString()
-                                << BookRecord{gbk("寒假"), gbk("小明"), Text(), 0, Text()};
+                                << BookRecord{gbk("寒假"), gbk("小明"), Text(), 0, Text()}
+                                << QString() << QDate();
+    BookRecord withGoal{gbk("寒假"), gbk("小明"), Text(), 7, Text()};
+    withGoal.dailyGoal = 300;
+    QTest::newRow("a daily goal of 300") << QStringLiteral("7") << QString() << QString()
+                                         << withGoal << QStringLiteral("300") << QDate();
+    BookRecord winter{gbk("寒假"), gbk("小明"), Text(), 31, Text()};
+    winter.holidayStart = QDate(2027, 1, 20);
+    QTest::newRow("a holiday from 2027-01-20") << QStringLiteral("31") << QString() << QString()
+                                               << winter << QString() << QDate(2027, 1, 20);
 }
 
 void TestNewBook::creates() {
@@ -245,6 +266,8 @@ void TestNewBook::creates() {
     QFETCH(QString, password);
     QFETCH(QString, note);
     QFETCH(BookRecord, stored);
+    QFETCH(QString, goal);
+    QFETCH(QDate, start);
 
     ProgramFixture f;
     QVERIFY(f.start({.welcomeHidden = true}));
@@ -259,6 +282,15 @@ void TestNewBook::creates() {
             retype(form.days->lineEdit(), days);
             typeText(form.password, password);
             form.note->setPlainText(note);
+            QCOMPARE(form.goal->value(), 0);
+            if (!goal.isEmpty()) {
+                retype(form.goal->findChild<QLineEdit*>(), goal);
+            }
+            // A new book's holiday starts today unless the pupil says otherwise.
+            QCOMPARE(form.start->date(), f.clock.now().date());
+            if (start.isValid()) {
+                form.start->setDate(start);
+            }
             form.press("按钮_创建");
             QCOMPARE(f.boxes.shown, std::vector<Text>{kCreated});
             closed = closedOnceIdle(window);
@@ -269,6 +301,9 @@ void TestNewBook::creates() {
     BookRegistry registry(f.context());
     QCOMPARE(registry.countBooks(), 2);
     QCOMPARE(registry.readBook(0), std::optional<BookRecord>(defaultBook()));
+    if (!stored.holidayStart.isValid()) {
+        stored.holidayStart = f.clock.now().date();
+    }
     QCOMPARE(registry.readBook(1), std::optional<BookRecord>(stored));
     QVERIFY(QFileInfo::exists(f.path(QStringLiteral("寒假/Diary.edb"))));
     QCOMPARE(DiaryStore(f.context()).countEntries(gbk("寒假")), 0);

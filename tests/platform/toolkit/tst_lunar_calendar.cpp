@@ -28,6 +28,23 @@ int monthStartPixels(const QImage& image) {
     return count;
 }
 
+// Pixels in the green of a solar term's name, RGB(0, 128, 72), possibly smoothed into white.
+int solarTermPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            // Smoothed into white, green - red and blue - red keep the ratio 128 : 72.
+            const int greenOverRed = c.green() - c.red();
+            const int blueOverRed = c.blue() - c.red();
+            if (blueOverRed > 20 && std::abs(greenOverRed * 72 - blueOverRed * 128) < 72 * 12) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
 // Pixels of the mark's own blue, RGB(0, 110, 200); the selection's highlight and the navigation
 // bar are of other blues.
 int markPixels(const QImage& image) {
@@ -93,7 +110,8 @@ class TestLunarCalendar : public QObject {
     void pressingACellChoosesItsDay();
 };
 
-// March 2023 holds 闰二月 (from the 22nd) and the month names of 二月 and 三月 in its grey days.
+// March 2023 holds 闰二月 (from the 22nd), the month names of 二月 and 三月 in its grey days, and
+// the solar terms 惊蛰 and 春分.
 void TestLunarCalendar::drawsTheLunarLine() {
     LunarCalendar lunar(nullptr);
     const QImage image = render(lunar);
@@ -113,6 +131,8 @@ void TestLunarCalendar::drawsTheLunarLine() {
     QVERIFY(image != plainImage);
     QCOMPARE(monthStartPixels(plainImage), 0);
     QVERIFY(monthStartPixels(image) > 20);
+    // The arrows have a few pixels of a like green.
+    QVERIFY(solarTermPixels(image) > solarTermPixels(plainImage) + 20);
 }
 
 void TestLunarCalendar::bothLinesFitTheCells() {
