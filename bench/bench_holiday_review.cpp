@@ -12,6 +12,7 @@
 #include "toolkit_seams.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -103,7 +104,15 @@ int main(int argc, char** argv) {
                    [&] { review = reviewHoliday(entries, kHolidayDays, clock.now().date()); });
     std::printf("%d days written, longest run %d days, %lld characters\n", review.daysWritten,
                 review.longestRun, static_cast<long long>(review.characters));
-    const ReviewSheet sheet(review, toUnicode(book.name));
+    ReviewSheet sheet(review, toUnicode(book.name));
+    sheet.dailyGoal = 300;
+    // `bench_holiday_review SHEET.png` keeps the sheet for a look.
+    if (argc > 1) {
+        QFile png(QString::fromLocal8Bit(argv[1]));
+        if (!png.open(QIODevice::WriteOnly) || png.write(reviewPng(sheet)) < 0) {
+            std::printf("cannot write %s\n", argv[1]);
+        }
+    }
     QImage image(ReviewSheet::kSize.toSize(), QImage::Format_RGB32);
     bench::measure("the sheet painted", 20, [&] {
         QPainter painter(&image);

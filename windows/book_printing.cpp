@@ -38,9 +38,11 @@ print::PrintedBook styledBook(const Services& services, const std::vector<DiaryE
         book.paper = print::Paper::Squared;
     }
     if (settings.printsReviewFirst()) {
-        auto sheet = std::make_shared<const ReviewSheet>(
-            reviewHoliday(entries, services.state.holidayDays(), services.clock.now().date()),
+        auto sheet = std::make_shared<ReviewSheet>(
+            reviewHoliday(entries, services.state.holidayDays(), services.clock.now().date(),
+                          services.book.record().holidayStart),
             toUnicode(services.state.bookName()));
+        sheet->dailyGoal = dailyGoalOf(services.book.record());
         book.frontPage = [sheet](QPainter& painter, const QRectF& area) {
             sheet->paintInto(painter, area);
         };

@@ -105,7 +105,7 @@ struct Button {
     void (HolidayReviewWindow::*action)();
 };
 
-QString chartMessage(Part part, const HolidayReview& review) {
+QString chartMessage(Part part, const HolidayReview& review, std::optional<int> dailyGoal) {
     switch (part) {
     case Part::Calendar:
         // What the calendar leaves out is said with it.
@@ -117,7 +117,7 @@ QString chartMessage(Part part, const HolidayReview& review) {
     case Part::WeatherCounts:
         return weatherCountsMessage(review);
     case Part::Characters:
-        return charactersMessage(review);
+        return charactersMessage(review, dailyGoal);
     case Part::Numbers:
         return numbersMessage(review);
     }
@@ -268,8 +268,10 @@ void HolidayReviewWindow::showReview() {
                                  services_.clock.now().date(),
                                  services_.book.record().holidayStart),
                    toUnicode(services_.book.name()));
+    sheet_->dailyGoal = dailyGoalOf(services_.book.record());
     for (size_t i = 0; i < charts_.size(); ++i) {
-        const QString message = chartMessage(ReviewSheet::kParts[i], sheet_->review());
+        const QString message =
+            chartMessage(ReviewSheet::kParts[i], sheet_->review(), sheet_->dailyGoal);
         charts_[i]->setAccessibleName(message);
         charts_[i]->setToolTip(message);
     }

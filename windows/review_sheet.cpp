@@ -677,7 +677,7 @@ void ReviewSheet::paintCharacters(QPainter& painter, const QRectF& area) const {
         most = std::max(most, day.characters);
     }
     const QFont small = sheetFont(10);
-    // Room at the top for a day's goal, once a pupil can set one.
+    // Room at the top for a day's goal.
     const int top = std::max(most, dailyGoal.value_or(0));
     const QRectF plot(content.left() + kRowNames, content.top() + 2, content.width() - kRowNames,
                       content.height() - kDayAxis - 2);
@@ -712,7 +712,20 @@ void ReviewSheet::paintCharacters(QPainter& painter, const QRectF& area) const {
             QRectF(scale.centre(i) - width / 2, plot.bottom() - height, width, height),
             std::min(2.0, width / 3), std::min(2.0, width / 3));
     }
+    if (dailyGoal && *dailyGoal > 0) {
+        // The goal as a dashed line over the bars, its number at its end.
+        const qreal y = plot.bottom() - plot.height() * *dailyGoal / top;
+        painter.setPen(QPen(kAccent, 1.5, Qt::DashLine));
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        drawText(painter, QRectF(plot.right() - 120, y - 14, 118, 12),
+                 QStringLiteral("目标%1字").arg(*dailyGoal), small, kAccent,
+                 Qt::AlignRight | Qt::AlignVCenter);
+    }
     drawDayAxis(painter, review_, scale, plot.bottom() + 1, plot.right());
+}
+
+std::optional<int> dailyGoalOf(const BookRecord& book) {
+    return book.dailyGoal > 0 ? std::optional<int>(book.dailyGoal) : std::nullopt;
 }
 
 void ReviewSheet::paintNumbers(QPainter& painter, const QRectF& area) const {

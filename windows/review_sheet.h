@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book_registry.h"
 #include "holiday_review.h"
 
 #include <QByteArray>
@@ -37,8 +38,8 @@ class ReviewSheet {
     // Where a part stands on the sheet.
     static QRectF partRect(Part part);
 
-    // The characters a day the pupil means to write. Kept for the chart of characters per day,
-    // whose scale already makes room for it; no line is drawn for it yet.
+    // The characters a day the pupil means to write: a line across the chart of characters per
+    // day, whose scale makes room for it.
     std::optional<int> dailyGoal;
 
     // Paints the whole sheet with its top left corner at the painter's origin.
@@ -58,6 +59,9 @@ class ReviewSheet {
     HolidayReview review_;
     QString bookName_;
 };
+
+// A book's daily goal as the review draws it: nothing when the book has none.
+std::optional<int> dailyGoalOf(const BookRecord& book);
 
 // The sheet as a PDF document of one A4 landscape page, and as a PNG picture at twice its size;
 // empty when it could not be made.

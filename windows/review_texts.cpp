@@ -202,22 +202,30 @@ QString weatherCountsMessage(const HolidayReview& review) {
            QStringLiteral("。");
 }
 
-QString charactersMessage(const HolidayReview& review) {
+QString charactersMessage(const HolidayReview& review, std::optional<int> dailyGoal) {
     const HolidayReview::Day* most = mostWrittenDay(review);
     if (!most) {
         return QStringLiteral("每天写的字：假期里还没有写字。");
     }
     qint64 total = 0;
+    int reached = 0;
     for (const HolidayReview::Day& day : review.days) {
         total += day.characters;
+        if (dailyGoal && day.characters >= *dailyGoal) {
+            ++reached;
+        }
     }
     const qint64 average = review.daysWritten > 0 ? total / review.daysWritten : 0;
-    return QStringLiteral("每天写的字：假期里一共写了%1字，写了的日子平均每天%2字，"
-                          "最多的是%3，写了%4字。")
-        .arg(total)
-        .arg(average)
-        .arg(dayText(most->date))
-        .arg(most->characters);
+    QString message = QStringLiteral("每天写的字：假期里一共写了%1字，写了的日子平均每天%2字，"
+                                     "最多的是%3，写了%4字。")
+                          .arg(total)
+                          .arg(average)
+                          .arg(dayText(most->date))
+                          .arg(most->characters);
+    if (dailyGoal) {
+        message += QStringLiteral("目标是每天%1字，%2天达到了目标。").arg(*dailyGoal).arg(reached);
+    }
+    return message;
 }
 
 QString numbersMessage(const HolidayReview& review) {

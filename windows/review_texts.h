@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include <vector>
 
 namespace wendlow {
@@ -34,7 +36,8 @@ QString calendarMessage(const HolidayReview& review);
 QString moodDaysMessage(const HolidayReview& review);
 QString moodCountsMessage(const HolidayReview& review);
 QString weatherCountsMessage(const HolidayReview& review);
-QString charactersMessage(const HolidayReview& review);
+// With a daily goal, also the goal and the days that reached it.
+QString charactersMessage(const HolidayReview& review, std::optional<int> dailyGoal = {});
 QString numbersMessage(const HolidayReview& review);
 
 // The few numbers of the review, each a value and what it is: {"24篇", "日记"}.

@@ -140,6 +140,7 @@ class TestHolidayReviewWindow : public QObject {
     void opens_data();
     void opens();
     void chartsSayWhatTheyShow();
+    void dailyGoalIsSaid();
     void tablesHoldTheData();
     void keyboardGoesFromChartToTable();
     void followsTheBook();
@@ -226,6 +227,23 @@ void TestHolidayReviewWindow::chartsSayWhatTheyShow() {
         // Where the chart is drawn.
         QCOMPARE(chart(window, part)->geometry(), ReviewSheet::partRect(part).toRect());
     }
+}
+
+// With a daily goal, the chart of characters says it and how many days reached it.
+void TestHolidayReviewWindow::dailyGoalIsSaid() {
+    ProgramFixture f;
+    QVERIFY(startOnTheBook(f));
+    BookRecord book = f.book().record();
+    book.dailyGoal = 10;
+    QVERIFY(BookRegistry(f.context()).updateBook(1, book) == RegistryResult::Ok);
+    QVERIFY(f.book().reload());
+    f.open(WindowKind::HolidayReview, WindowMode::NonModal);
+    HolidayReviewWindow* window = reviewWindow(f);
+    QVERIFY(window);
+    // Only 1月15日 has more than the 7 characters of the other days.
+    QCOMPARE(accessibleName(chart(window, ReviewSheet::Part::Characters)),
+             u"每天写的字：假期里一共写了107字，写了的日子平均每天8字，最多的是1月15日，写了30字。"
+             "目标是每天10字，1天达到了目标。"_s);
 }
 
 void TestHolidayReviewWindow::tablesHoldTheData() {
