@@ -228,7 +228,9 @@ void TestLunarCalendar::daysReadAsATableOfNamedCells() {
 
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("3月10日 "), QStringLiteral("3月10日 十九")},
-        {QStringLiteral("3月21日 "), QStringLiteral("3月21日 三十")},
+        {QStringLiteral("3月20日 "), QStringLiteral("3月20日 廿九")},
+        // A solar term is read as the cell shows it, instead of the lunar day (三十).
+        {QStringLiteral("3月21日 "), QStringLiteral("3月21日 春分")},
         // A lunar month's first day shows the month's name, as the cell does.
         {QStringLiteral("3月22日 "), QStringLiteral("3月22日 闰二月 有日记")},
         // A day of the month before, greyed in the grid, is still a day with its mark.
@@ -257,7 +259,7 @@ void TestLunarCalendar::daysReadAsATableOfNamedCells() {
 
     // Another month renames the same cells.
     calendar.setCurrentPage(2023, 4);
-    QVERIFY(cellNamed(*table, QStringLiteral("4月20日 三月")));
+    QVERIFY(cellNamed(*table, QStringLiteral("4月21日 初二")));
     QVERIFY(!cellNamed(*table, QStringLiteral("3月10日 ")));
 }
 
