@@ -166,6 +166,11 @@ void Application::openStartWindows() {
         openWindow(WindowKind::Welcome, WindowMode::NonModal);
     }
     openWindow(WindowKind::PastEntries, WindowMode::NonModal);
+    // The welcome window greets first: on a small screen the past-entries window, shown after
+    // it, would stand over part of it.
+    if (FixedWindow* welcome = window(WindowKind::Welcome)) {
+        welcome->raise();
+    }
 }
 
 int Application::startPosition() {
