@@ -115,28 +115,30 @@ struct Form {
     QAbstractButton* quit;
 };
 
+// Runs `load`, which opens the mail window modally, and `act` inside it.
+bool inMailWindowOpenedBy(const std::function<void()>& load,
+                          const std::function<void(const Form&)>& act) {
+    bool acted = false;
+    const ModalVisit visit = visitModal(kSendMail, load, [&](QWidget* window) {
+        const Form form(window);
+        if (form.complete()) {
+            act(form);
+            acted = true;
+        }
+    });
+    return visit.shown && visit.modal && acted;
+}
+
 // Opens the window with the toolbar's "发送日记" and runs `act` inside it.
 bool inMailWindow(ProgramFixture& f, const std::function<void(const Form&)>& act) {
-    bool acted = false;
-    const ModalVisit visit = visitModal(
-        kSendMail, [&] { f.main().toolbarClicked(8); },
-        [&](QWidget* window) {
-            const Form form(window);
-            if (form.complete()) {
-                act(form);
-                acted = true;
-            }
-        });
-    return visit.shown && visit.modal && acted;
+    return inMailWindowOpenedBy([&] { f.main().toolbarClicked(8); }, act);
 }
 
 // Opens the mail window with an item of the past-entries menu (popped up on the current line)
 // and runs `act` inside it.
 bool mailFromList(PastEntriesWindow* list, const QString& item,
                   const std::function<void(const Form&)>& act) {
-    bool acted = false;
-    const ModalVisit visit = visitModal(
-        kSendMail,
+    return inMailWindowOpenedBy(
         [&] {
             const QModelIndex current = list->list()->currentIndex();
             const QPoint at =
@@ -144,14 +146,7 @@ bool mailFromList(PastEntriesWindow* list, const QString& item,
             QTest::mousePress(list->list()->viewport(), Qt::RightButton, {}, at);
             chooseFromOpenMenu(list, item);
         },
-        [&](QWidget* window) {
-            const Form form(window);
-            if (form.complete()) {
-                act(form);
-                acted = true;
-            }
-        });
-    return visit.shown && visit.modal && acted;
+        act);
 }
 
 // Clicks the lines of these rows, the first plainly and the others with Ctrl held.

@@ -88,6 +88,14 @@ QAccessibleInterface* cellNamed(QAccessibleTableInterface& table, const QString&
     return nullptr;
 }
 
+// The calendar on screen at its size in the program, on 10 March 2023.
+bool shownOnTenthOfMarch(LunarCalendar& calendar) {
+    calendar.setGeometry(0, 0, 365, 262);
+    calendar.setSelectedDate(QDate(2023, 3, 10));
+    calendar.show();
+    return QTest::qWaitForWindowExposed(&calendar);
+}
+
 QImage render(QCalendarWidget& calendar) {
     calendar.setGeometry(0, 0, 365, 262);
     calendar.setSelectedDate(QDate(2023, 3, 10));
@@ -202,10 +210,7 @@ void TestLunarCalendar::daysReadAsATableOfNamedCells() {
     calendar.setDayMark(QStringLiteral("有日记"));
     calendar.setMarkedDays({QDate(2023, 3, 22), QDate(2023, 2, 27)},
                            QStringLiteral("有日记的日子"));
-    calendar.setGeometry(0, 0, 365, 262);
-    calendar.setSelectedDate(QDate(2023, 3, 10));
-    calendar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    QVERIFY(shownOnTenthOfMarch(calendar));
 
     QAccessibleInterface* grid = dayGrid(calendar);
     QVERIFY(grid);
@@ -266,10 +271,7 @@ void TestLunarCalendar::daysReadAsATableOfNamedCells() {
 void TestLunarCalendar::selectedDayIsTheSelectedAndFocusedCell() {
     installAccessibleInterfaces();
     LunarCalendar calendar(nullptr);
-    calendar.setGeometry(0, 0, 365, 262);
-    calendar.setSelectedDate(QDate(2023, 3, 10));
-    calendar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    QVERIFY(shownOnTenthOfMarch(calendar));
     QAccessibleInterface* grid = dayGrid(calendar);
     QAccessibleTableInterface* table = grid->tableInterface();
 
@@ -304,10 +306,7 @@ void TestLunarCalendar::selectedDayIsTheSelectedAndFocusedCell() {
 void TestLunarCalendar::pressingACellChoosesItsDay() {
     installAccessibleInterfaces();
     LunarCalendar calendar(nullptr);
-    calendar.setGeometry(0, 0, 365, 262);
-    calendar.setSelectedDate(QDate(2023, 3, 10));
-    calendar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    QVERIFY(shownOnTenthOfMarch(calendar));
     QAccessibleTableInterface* table = dayGrid(calendar)->tableInterface();
     QSignalSpy clicked(&calendar, &QCalendarWidget::clicked);
 
