@@ -73,6 +73,10 @@ class MainWindow final : public FixedWindow, public EntryEditor {
     QPlainTextEdit* contentEdit() const { return contentEdit_; }
     ContentCounter* contentCounter() const { return counter_; }
 
+    // What the timer does each second: the greeting, the blank page's question and the holiday's
+    // day follow the clock. Tests that move the clock call it instead of waiting.
+    void tick();
+
   signals:
     void mainWindowClosed();
 
@@ -95,8 +99,6 @@ class MainWindow final : public FixedWindow, public EntryEditor {
     void stampDate();
     void applyContentColours();
     void chooseMusic();
-    // What the timer does each second.
-    void tick();
     // The empty content box's question for the clock's day; asked again when the day changes.
     void showBlankPagePrompt();
     // "寒假第5天 / 共31天" while the current book's holiday runs.

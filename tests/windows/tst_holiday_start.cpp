@@ -69,15 +69,18 @@ void TestHolidayStart::mainWindowShowsTheDay() {
     QVERIFY(fx.book().open(1));
     QLabel* label = holidayLabel(fx);
     QVERIFY(label);
-    QTRY_COMPARE_WITH_TIMEOUT(label->text(), shown, 3000);
+    fx.main().tick();
+    QCOMPARE(label->text(), shown);
     if (shown.isEmpty()) {
         return;
     }
     const QRect place = label->geometry();
     fx.clock.set(QDateTime(start.addDays(days), QTime(0, 0, 1)));
-    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString(), 3000);
+    fx.main().tick();
+    QCOMPARE(label->text(), QString());
     fx.clock.set(QDateTime(start.addDays(days - 1), QTime(23, 59)));
-    QTRY_VERIFY_WITH_TIMEOUT(label->text().contains(QStringLiteral("第%1天").arg(days)), 3000);
+    fx.main().tick();
+    QVERIFY(label->text().contains(QStringLiteral("第%1天").arg(days)));
     QCOMPARE(label->geometry(), place);
 }
 
@@ -87,15 +90,18 @@ void TestHolidayStart::mainWindowShowsTheDay() {
 void TestHolidayStart::aBookWithoutAStartTakesItsFirstEntry() {
     ProgramFixture fx;
     QVERIFY(fx.start({.welcomeHidden = true, .books = {bookFrom(QDate(), 7)}}));
+    QVERIFY(fx.fillBook(gbk("寒假"), {}));
     QVERIFY(fx.book().open(1));
     QLabel* label = holidayLabel(fx);
     // Without entries, the holiday is taken to begin today.
-    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("寒假第1天 / 共7天"), 3000);
+    fx.main().tick();
+    QCOMPARE(label->text(), QStringLiteral("寒假第1天 / 共7天"));
 
     DiaryEntry entry{gbk("第一篇"), gbk("2010年2月10日9时0分"), gbk("开心"), gbk("晴"),
                      gbk("写了。")};
     QVERIFY(fx.book().appendEntry(entry));
-    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("寒假第5天 / 共7天"), 3000);
+    fx.main().tick();
+    QCOMPARE(label->text(), QStringLiteral("寒假第5天 / 共7天"));
 
     const ModalVisit visit = visitModal(
         QStringLiteral("窗口_修改信息"),
@@ -110,7 +116,8 @@ void TestHolidayStart::aBookWithoutAStartTakesItsFirstEntry() {
         });
     QVERIFY(visit.shown);
     QCOMPARE(BookRegistry(fx.context()).readBook(1)->holidayStart, QDate(2010, 2, 13));
-    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("寒假第2天 / 共7天"), 3000);
+    fx.main().tick();
+    QCOMPARE(label->text(), QStringLiteral("寒假第2天 / 共7天"));
 }
 
 QTEST_MAIN(TestHolidayStart)
