@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <algorithm>
@@ -131,6 +132,32 @@ void keepOnScreen(QWidget* window) {
     }
 }
 
+void giveButtonsKeys(QWidget* window) {
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        // Push, picture and check buttons the window shows; tool buttons (the toolbar's, the
+        // calendar's arrows) have keys of their own.
+        if (!qobject_cast<QToolButton*>(button) && button->shortcut().isEmpty() &&
+            !button->isHidden()) {
+            buttons << button;
+        }
+    }
+    // In reading order, Alt+1 to Alt+9.
+    std::sort(buttons.begin(), buttons.end(), [window](QAbstractButton* a, QAbstractButton* b) {
+        const QPoint pa = a->mapTo(window, QPoint(0, 0));
+        const QPoint pb = b->mapTo(window, QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    for (qsizetype i = 0; i < std::min<qsizetype>(buttons.size(), 9); ++i) {
+        QAbstractButton* button = buttons[i];
+        const QKeySequence keys(QKeyCombination(Qt::ALT, Qt::Key(Qt::Key_1 + i)));
+        button->setShortcut(keys);
+        const QString caption = button->toolTip().isEmpty() ? button->text() : button->toolTip();
+        button->setToolTip(caption + QStringLiteral(" (") +
+                           keys.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    }
+}
+
 void loadWindow(FixedWindow* window, bool modal) {
     if (!window) {
         return;
@@ -145,6 +172,7 @@ void loadWindow(FixedWindow* window, bool modal) {
     }
     centreOnScreen(window);
     window->created();
+    giveButtonsKeys(window);
     // Wherever its created event put it, all of it stays on the screen.
     keepOnScreen(window);
     if (!modal) {

@@ -56,6 +56,11 @@ class FixedWindow : public QWidget {
 // does not run again.
 void loadWindow(FixedWindow* window, bool modal);
 
+// Gives the window's buttons (push, picture and check buttons) that have no key Alt+1 to Alt+9 in
+// reading order (top to bottom, left to right), said in their tooltips. Their captions are the
+// program's own texts, so no mnemonic letter goes into them. loadWindow does it once.
+void giveButtonsKeys(QWidget* window);
+
 // Closes a window once the running handler has returned to the event loop.
 void destroyWindow(QWidget* window);
 

@@ -61,6 +61,22 @@ QStringList unnamed(QWidget* window) {
     return found;
 }
 
+// The buttons of `window` (tool buttons aside) without a key said in their tooltip: "id".
+QStringList withoutKeys(QWidget* window) {
+    QStringList found;
+    const auto buttons = window->findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : buttons) {
+        if (!button->isVisible() || qobject_cast<QToolButton*>(button)) {
+            continue;
+        }
+        const QString keys = button->shortcut().toString(QKeySequence::NativeText);
+        if (keys.isEmpty() || !button->toolTip().contains(keys)) {
+            found << button->objectName();
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 class TestAccessibility : public QObject {
@@ -83,7 +99,13 @@ void TestAccessibility::windowsAtStartNameEveryControl() {
         QVERIFY(window);
         QCOMPARE(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Window);
         QVERIFY2(unnamed(window).isEmpty(), qPrintable(unnamed(window).join(QStringLiteral(", "))));
+        QVERIFY2(withoutKeys(window).isEmpty(),
+                 qPrintable(withoutKeys(window).join(QStringLiteral(", "))));
     }
+    // The keys press the buttons: Alt+1 is the main window's first, "欢迎窗口".
+    auto* welcome = f.main().findChild<QAbstractButton*>(QStringLiteral("按钮4"));
+    QVERIFY(welcome);
+    QCOMPARE(welcome->shortcut(), QKeySequence(QStringLiteral("Alt+1")));
     QCOMPARE(QAccessible::queryAccessibleInterface(f.main().moodCombo())->text(QAccessible::Name),
              QStringLiteral("心情"));
 }
@@ -111,6 +133,8 @@ void TestAccessibility::everyWindowNamesEveryControl() {
     QVERIFY(window);
     QCOMPARE(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Window);
     QVERIFY2(unnamed(window).isEmpty(), qPrintable(unnamed(window).join(QStringLiteral(", "))));
+    QVERIFY2(withoutKeys(window).isEmpty(),
+             qPrintable(withoutKeys(window).join(QStringLiteral(", "))));
 }
 
 // A day or a search narrows the list while the focus stays in the calendar or the search box;
